@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+namespace engine {
+// What the engine needs of the main window. Every member has a harmless default,
+// so the engine also runs with no window at all.
+class Host {
+public:
+    virtual ~Host() = default;
+    virtual void DoEvents() {}                                   // let pending window events run
+    virtual void Beep() {}
+    virtual int ProgressTrackWidth() const { return 2700; }      // qvzh.Picture2.Width, twips
+    virtual int ProgressBarWidth() const { return 2715; }        // qvzh.Picture1.Width, twips
+    virtual void SetProgressBarWidth(int twips) {}
+    // style = buttons + icon as the classic message-box constants: 0 OK, 4 Yes/No,
+    // 16 critical, 48 exclamation; returns 1 OK, 6 Yes, 7 No.
+    virtual int MsgBox(const std::u16string& text, int style, const std::u16string& title) { return 1; }
+    virtual std::u16string EditorText() const { return {}; }    // qvzh.RichTextBox1.Text
+    virtual std::u16string EditorSelText() const { return {}; } // qvzh.RichTextBox1.SelText
+    virtual std::u16string CodeTypeLabel() const { return {}; } // qvzh.Label2.Caption
+    virtual void SetCodeTypeLabel(const std::u16string& caption) {}
+    virtual void SetCodeTypeCopyLabel(const std::u16string& caption) {}  // qvzh.Label11.Caption
+    virtual void SelectCodeTypeOption(int index) {}              // qvzh.Option1(index).Value = True
+};
+void SetHost(Host* host);   // nullptr puts the default back
+Host& CurrentHost();
+}
