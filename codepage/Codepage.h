@@ -31,4 +31,10 @@ char16_t decode936Pair(std::uint8_t lead, std::uint8_t trail);
 // Surrogates are handled by encode936 as a whole; this is for BMP units.
 void appendEncoded936(std::string& out, char16_t c);
 
+// The same three for code page 950 (pairs: lead 0x81..0xFE, trail 0x40..0x7E or
+// 0xA1..0xFE, as far as the code page defines them).
+char16_t decode950Byte(std::uint8_t b);
+char16_t decode950Pair(std::uint8_t lead, std::uint8_t trail);
+void appendEncoded950(std::string& out, char16_t c);
+
 }  // namespace codepage
