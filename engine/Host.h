@@ -1,6 +1,10 @@
 #pragma once
 #include <string>
 
+// The defaults ignore their arguments on purpose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+
 namespace engine {
 // What the engine needs of the main window. Every member has a harmless default,
 // so the engine also runs with no window at all.
@@ -25,3 +29,5 @@ public:
 void SetHost(Host* host);   // nullptr puts the default back
 Host& CurrentHost();
 }
+
+#pragma GCC diagnostic pop

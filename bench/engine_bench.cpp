@@ -1,0 +1,208 @@
+// Throughput of the eight conversion directions on 16 MiB of realistic text,
+// with glibc iconv converting the same bytes as the peer.
+//
+//   engine_bench [--steady_heap] [benchmark flags]
+//
+// --steady_heap keeps freed memory in malloc's heap (no trimming, no mmap for
+// large blocks), so that repeated calls reuse warm pages: it takes the cost of
+// first-touch page faults out of the figures for every contender alike.
+#include <benchmark/benchmark.h>
+#include <errno.h>
+#include <iconv.h>
+#include <malloc.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "BenchText.h"
+#include "codepage/Codepage.h"
+#include "engine/Mod.h"
+#include "engine/Module2.h"
+
+namespace {
+
+constexpr std::size_t kTextBytes = 16u << 20;
+
+struct Texts {
+    std::string gbkBytes;
+    std::u16string gbk;       // the GBK text as the editor holds it
+    std::u16string big5;      // the same text converted to BIG5
+    std::string big5Bytes;
+    std::u16string internalCode;
+
+    Texts() {
+        gbkBytes = bench::MakeGbkText(kTextBytes);
+        gbk = codepage::decode936(gbkBytes);
+        big5 = Mod::GbkToBig5(gbk);
+        big5Bytes = codepage::encode936(big5);
+        internalCode = Module2::CharsToInternalCode(gbk);
+    }
+};
+
+const Texts& GetTexts() {
+    static const Texts texts;
+    return texts;
+}
+
+// Minor page faults of the process so far. First touches of freshly mapped
+// memory are a large share of a conversion that returns a new 16 MiB text,
+// and on some machines (virtual ones above all) each costs microseconds; the
+// per-iteration figure shows how much of that each contender pays.
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+void ReportFaults(benchmark::State& state, long faultsBefore) {
+    state.counters["faults"] =
+        static_cast<double>(MinorFaults() - faultsBefore) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+}
+
+template <std::u16string (*Convert)(const std::u16string&)>
+void RunEngine(benchmark::State& state, const std::u16string& input, std::size_t inputBytes) {
+    const long faults = MinorFaults();
+    for (auto _ : state) {
+        std::u16string out = Convert(input);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    ReportFaults(state, faults);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(inputBytes));
+}
+
+void BM_GbkToBig5(benchmark::State& state) {
+    RunEngine<Mod::GbkToBig5>(state, GetTexts().gbk, GetTexts().gbkBytes.size());
+}
+void BM_Big5ToGbkSimplified(benchmark::State& state) {
+    RunEngine<Mod::Big5ToGbkSimplified>(state, GetTexts().big5, GetTexts().big5Bytes.size());
+}
+void BM_Big5ToGbkTraditional(benchmark::State& state) {
+    RunEngine<Mod::Big5ToGbkTraditional>(state, GetTexts().big5, GetTexts().big5Bytes.size());
+}
+void BM_GbkSimplifiedToTraditional(benchmark::State& state) {
+    RunEngine<Mod::GbkSimplifiedToTraditional>(state, GetTexts().gbk, GetTexts().gbkBytes.size());
+}
+void BM_GbkTraditionalToSimplified(benchmark::State& state) {
+    RunEngine<Mod::GbkTraditionalToSimplified>(state, GetTexts().gbk, GetTexts().gbkBytes.size());
+}
+void BM_CharsToInternalCode(benchmark::State& state) {
+    RunEngine<Module2::CharsToInternalCode>(state, GetTexts().gbk, GetTexts().gbkBytes.size());
+}
+// Its input bytes are the digits, two per byte of the text they stand for.
+void BM_InternalCodeToChars(benchmark::State& state) {
+    RunEngine<Module2::InternalCodeToChars>(state, GetTexts().internalCode, GetTexts().internalCode.size());
+}
+
+// glibc iconv on the same bytes. GB2312 holds many simplified characters that
+// BIG5 lacks; "//IGNORE" lets iconv skip them itself (the engine writes two
+// spaces for them), and a byte iconv still stops at is stepped over by hand.
+//
+// Two ways to hold the output: one buffer reused by every iteration (iconv at
+// its best: no page is touched for the first time after the first round), and
+// a new string per call sized to the input, as a function that takes a text
+// and returns its conversion must do (the engine's case).
+std::size_t ConvertWithIconv(iconv_t cd, const std::string& input, char* output, std::size_t outputSize,
+                             std::int64_t& stops) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(input.data());
+    std::size_t inLeft = input.size();
+    char* out = output;
+    std::size_t outLeft = outputSize;
+    while (inLeft > 0) {
+        const std::size_t before = inLeft;
+        if (iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1)) break;
+        if (errno == E2BIG) break;
+        if (inLeft == before || errno == EINVAL) {
+            ++in;
+            --inLeft;
+            ++stops;
+        }
+    }
+    return outputSize - outLeft;
+}
+
+void RunIconv(benchmark::State& state, const char* to, const char* from, const std::string& input, bool freshOutput) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        state.SkipWithError("iconv_open failed");
+        return;
+    }
+    // Both directions here give at most one output byte per input byte.
+    const std::size_t outputSize = input.size() + 16;
+    std::string reused(freshOutput ? 0 : outputSize, '\0');
+    std::int64_t stops = 0;
+    std::size_t written = 0;
+    const long faults = MinorFaults();
+    for (auto _ : state) {
+        if (freshOutput) {
+            std::string output;
+            output.resize(outputSize);
+            written = ConvertWithIconv(cd, input, output.data(), output.size(), stops);
+            output.resize(written);
+            benchmark::DoNotOptimize(output.data());
+        } else {
+            written = ConvertWithIconv(cd, input, reused.data(), reused.size(), stops);
+            benchmark::DoNotOptimize(reused.data());
+        }
+        benchmark::ClobberMemory();
+    }
+    ReportFaults(state, faults);
+    iconv_close(cd);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(input.size()));
+    state.counters["out_bytes"] = static_cast<double>(written);
+    state.counters["stops"] = static_cast<double>(stops) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+}
+
+void BM_Iconv_GbkToBig5(benchmark::State& state) {
+    RunIconv(state, "BIG5//IGNORE", "GBK", GetTexts().gbkBytes, false);
+}
+void BM_Iconv_GbkToBig5_NewString(benchmark::State& state) {
+    RunIconv(state, "BIG5//IGNORE", "GBK", GetTexts().gbkBytes, true);
+}
+void BM_Iconv_Big5ToGbk(benchmark::State& state) {
+    RunIconv(state, "GBK//IGNORE", "BIG5", GetTexts().big5Bytes, false);
+}
+void BM_Iconv_Big5ToGbk_NewString(benchmark::State& state) {
+    RunIconv(state, "GBK//IGNORE", "BIG5", GetTexts().big5Bytes, true);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Iconv_GbkToBig5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Iconv_GbkToBig5_NewString)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GbkToBig5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GbkSimplifiedToTraditional)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GbkTraditionalToSimplified)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Iconv_Big5ToGbk)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Iconv_Big5ToGbk_NewString)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Big5ToGbkSimplified)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Big5ToGbkTraditional)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CharsToInternalCode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InternalCodeToChars)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--steady_heap") {
+            mallopt(M_MMAP_THRESHOLD, 1 << 30);
+            mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+            continue;
+        }
+        args.push_back(argv[i]);
+    }
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
