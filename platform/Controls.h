@@ -1,0 +1,18 @@
+#pragma once
+// Every control kind in one include.
+#include "platform/CheckBox.h"
+#include "platform/ComboBox.h"
+#include "platform/CommandButton.h"
+#include "platform/CommonDialog.h"
+#include "platform/Control.h"
+#include "platform/ControlArray.h"
+#include "platform/DirListBox.h"
+#include "platform/DriveListBox.h"
+#include "platform/FileListBox.h"
+#include "platform/Frame.h"
+#include "platform/Image.h"
+#include "platform/Label.h"
+#include "platform/ListBox.h"
+#include "platform/OptionButton.h"
+#include "platform/PictureBox.h"
+#include "platform/TextBox.h"

@@ -1,0 +1,31 @@
+#pragma once
+// A label: a caption drawn on its container. A transparent label (BackStyle 0)
+// shows the form's background through it and still receives the mouse; its
+// press never reaches the form behind it.
+#include "platform/Control.h"
+
+namespace platform {
+
+class Label : public Control {
+public:
+    using Control::Control;
+
+    QString Caption() const;             // as set (see FontCharset)
+    void SetCaption(const QString& caption);
+    int BackStyle() const;               // 0 transparent, 1 opaque (BackColor)
+    void SetBackStyle(int style);
+    int BorderStyle() const;             // 0 none, 1 single line
+    void SetBorderStyle(int style);
+    int Alignment() const;               // 0 left, 1 right, 2 centre
+    void SetAlignment(int alignment);
+    bool AutoSize() const;               // width follows the caption
+    void SetAutoSize(bool autoSize);
+    // The text drawn (the caption through the font's character set).
+    QString DisplayedText() const;
+
+protected:
+    QWidget* MakeWidget(QWidget* parent) override;
+    void CharsetChanged() override;
+};
+
+}  // namespace platform

@@ -1,0 +1,159 @@
+#pragma once
+// The rich-text box: an editing pane holding formatted text, which the program
+// reads and writes as plain text with CR LF line breaks and edits through its
+// selection.
+//
+// How Text maps onto the document the box holds:
+// - a paragraph break of the document reads as "\r\n" (so do the frame marks
+//   U+FDD0/U+FDD1 a table brings along: each is a break between blocks);
+// - a line break inside a paragraph (U+2028) reads as a bare "\n";
+// - a bare "\r" is held inside its paragraph as U+240D (SYMBOL FOR CARRIAGE
+//   RETURN, drawn as a small "CR"), because the document cannot hold a raw CR:
+//   the box shows where the file had one, and Text gives back "\r". A U+240D
+//   given to Text therefore reads back as "\r" too; no code page 936 text holds
+//   that symbol, so files never meet this.
+// - every other character stands for itself, NUL and the stray-byte code
+//   points of the code page included.
+// So a Text set reads back unchanged (unless it holds one of the stand-ins
+// U+240D, U+2028, U+2029 itself, none of which code page 936 has), and a file
+// loaded and saved as plain text keeps every byte.
+//
+// SelStart and SelLength count characters of Text as it reads: a "\r\n" counts
+// two. A selection never splits one: a start that falls between its CR and LF
+// moves back before the CR, an end that falls there moves on past the LF, so a
+// selection touching half a line break holds all of it. Positions beyond the
+// text are taken as its end; a negative length as 0.
+//
+// Positions are mapped through the document's block index (a paragraph break
+// adds one to the offset of every position after it), so a look-up costs a
+// few tree searches, not a walk over the text.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <QString>
+#include <QTextEdit>
+
+#include "engine/TextBox.h"
+#include "platform/Color.h"
+
+class QTextCharFormat;
+class QTextDocument;
+
+namespace platform {
+
+class RichTextBox : public QTextEdit, public engine::TextBox {
+    Q_OBJECT
+public:
+    // File types of SaveFile.
+    static constexpr int rtfRTF = 0;
+    static constexpr int rtfText = 1;
+
+    explicit RichTextBox(QWidget* parent = nullptr);
+    ~RichTextBox() override;
+
+    // The whole text, line breaks as CR LF. Setting it replaces the content
+    // and all its formatting (the box's own font stays).
+    std::u16string Text() const override;
+    void SetText(const std::u16string& text);
+    // Length of Text, without building it.
+    int TextLength() const;
+
+    int SelStart() const override;
+    void SetSelStart(int start) override;  // drops the selection
+    int SelLength() const override;
+    void SetSelLength(int length) override;  // from SelStart
+    std::u16string SelText() const override;
+    // Replaces the selection; the caret then stands after the new text with
+    // nothing selected.
+    void SetSelText(const std::u16string& text) override;
+
+    // Formatting of the selection (of the caret's next typing when nothing is
+    // selected). Reading gives nothing when the selection mixes values.
+    std::optional<OleColor> SelColor() const;  // &H00BBGGRR&: red is 255
+    void SetSelColor(OleColor color);
+    std::optional<QString> SelFontName() const;
+    void SetSelFontName(const QString& name);
+    std::optional<double> SelFontSize() const;  // points
+    void SetSelFontSize(double points);
+    std::optional<bool> SelBold() const;
+    void SetSelBold(bool bold);
+    std::optional<bool> SelItalic() const;
+    void SetSelItalic(bool italic);
+    std::optional<bool> SelUnderline() const;
+    void SetSelUnderline(bool underline);
+    std::optional<bool> SelStrikeThru() const;
+    void SetSelStrikeThru(bool strikeThru);
+
+    // The font size of the whole box: the box's font and every character.
+    double FontSize() const;
+    void SetFontSize(double points);
+
+    // Reads a file: an RTF document becomes rich text, anything else plain
+    // text in code page 936. False (box unchanged) when it cannot be read.
+    bool LoadFile(const QString& path);
+    // Writes the content as RTF (rtfRTF) or as plain text in code page 936
+    // without a byte-order mark (rtfText), replacing a file of that name. The
+    // file is written beside the target and renamed over it, so a failed save
+    // leaves the old file as it was; false then.
+    bool SaveFile(const QString& path, int fileType = rtfRTF);
+
+    // Place and size in twips, relative to the parent.
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void SetLeft(int twips);
+    void SetTop(int twips);
+    void SetWidth(int twips);
+    void SetHeight(int twips);
+    bool Visible() const;  // the box's own setting, whatever its parent shows
+    void SetVisible(bool visible);
+    void SetFocus();
+
+    // Events. Change: after every change of the text, typed or set (once per
+    // set); formatting alone is no change. MouseDown: Button 1 left, 2 right,
+    // 4 middle; Shift 1 shift, 2 ctrl, 4 alt; X and Y in twips from the box's
+    // top-left corner.
+    std::function<void()> Change;
+    std::function<void(int Button, int Shift, float X, float Y)> MouseDown;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    struct DocPosition {
+        int position;     // in the document
+        bool insideBreak; // the Text position fell between a CR and its LF
+    };
+    int TextPosition(int documentPosition) const;
+    DocPosition DocumentPosition(int textPosition) const;
+    // Replaces the whole content by what `fill` puts into the document; one
+    // Change.
+    void ReplaceContent(const std::function<void(QTextDocument&)>& fill);
+    void OnContentsChange(int position, int removed, int added);
+    void RaiseChange();
+    template <class T, class Get>
+    std::optional<T> UniformOverSelection(Get get) const;
+    void MergeSelectionFormat(const QTextCharFormat& format);
+    void SetPlacement(int left, int top, int width, int height);
+
+    // Twips last set for each side; a side reads back as set while the widget
+    // still sits on the pixel it was rounded to.
+    struct TwipsSide {
+        int twips = -1;
+        int pixels = 0;
+    };
+    static int ReadSide(const TwipsSide& side, int pixels);
+    TwipsSide left_, top_, width_, height_;
+
+    // Text as it last read, until the next change of the document.
+    mutable std::optional<std::u16string> textCache_;
+    // > 0 while the box itself changes formats or replaces the whole text:
+    // the document's change notices are then no Change of their own.
+    int quietDepth_ = 0;
+    friend class QuietScope;
+};
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+// RTF for the rich-text box: reading a document into a QTextDocument and
+// writing one out, apart from the widget so that both can be tested alone.
+//
+// The document the box holds maps to RTF like this:
+// - a paragraph break is \par (the last paragraph is closed by one too);
+// - a line break inside a paragraph (U+2028) is \line, a tab \tab;
+// - the box's stand-in for a bare carriage return (U+240D) is the byte \'0d,
+//   and any other control character its own \'hh byte;
+// - text is written in code page 936 as \'hh bytes, a character code page
+//   936 cannot hold as \uN? (read back as that character);
+// - character formatting: font (by name, through the font table), size, bold,
+//   italic, underline, strike-through and colour (through the colour table).
+#include <QByteArray>
+
+class QTextDocument;
+
+namespace platform::rtf {
+
+// True when the bytes are an RTF document: they begin with "{\rtf".
+bool IsRtf(const QByteArray& bytes);
+
+// Replaces the document's whole content with the RTF's text and character
+// formatting. Never fails: damaged input gives what could be read of it.
+void Read(const QByteArray& bytes, QTextDocument& doc);
+
+// The RTF bytes of the document.
+QByteArray Write(const QTextDocument& doc);
+
+}  // namespace platform::rtf

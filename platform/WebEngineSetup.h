@@ -1,0 +1,20 @@
+#pragma once
+// What the web pane's engine (Chromium, inside Qt WebEngine) needs settled
+// before the application object exists.
+#include <QByteArray>
+
+namespace platform {
+
+// Call from main before the QApplication is created: shares OpenGL contexts as
+// WebEngine requires, and sets the engine's switches (see ChromiumFlags). On
+// the offscreen platform (QT_QPA_PLATFORM=offscreen, as the tests run) the
+// engine's scene graph draws in software, as there is no GL there.
+void PrepareWebEngine();
+
+// The engine's command-line switches: `existing` (what QTWEBENGINE_CHROMIUM_FLAGS
+// already holds, kept as it is) plus ours. The program only shows local pages,
+// so the engine's own background traffic is switched off. Chromium's sandbox
+// cannot start in a process running as root; only then is it switched off.
+QByteArray ChromiumFlags(const QByteArray& existing, bool runningAsRoot);
+
+}  // namespace platform

@@ -1,0 +1,172 @@
+// Message boxes and dialogs answered by script; the common dialog control.
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/CommonDialog.h"
+#include "platform/Dialogs.h"
+#include "platform/Form.h"
+#include "platform/System.h"
+
+using namespace platform;
+
+namespace {
+
+// Restores the process's current folder after a test that lets a dialog move it.
+struct KeepCurrentFolder {
+    QString saved = CurDir();
+    ~KeepCurrentFolder() { ChDir(saved); }
+};
+
+class Host : public Form {
+public:
+    Host() : Form("DialogHost") {}
+    CommonDialog CommonDialog1{this};
+
+protected:
+    void CreateControls() override { CommonDialog1.Create(*this); }
+};
+
+}  // namespace
+
+TEST(ScriptedMsgBox, AnswersInOrderAndRecordsWhatWasAsked) {
+    ScriptedDialogs script;
+    EXPECT_TRUE(DialogsScripted());
+    script.Answer(DialogAnswer::Button(vbNo)).Answer(DialogAnswer::Button(vbYes));
+    EXPECT_EQ(MsgBox(QString::fromUtf16(u"转换方向可能有误，仍坚持转换吗？"), vbYesNo + vbExclamation,
+                     QString::fromUtf16(u"提示")),
+              vbNo);
+    EXPECT_EQ(MsgBox("second", vbYesNo), vbYes);
+    EXPECT_EQ(script.Remaining(), 0);
+    ASSERT_EQ(script.Asked().size(), 2u);
+    const AskedDialog& first = script.Asked()[0];
+    EXPECT_EQ(first.kind, DialogKind::MsgBox);
+    EXPECT_EQ(first.prompt, QString::fromUtf16(u"转换方向可能有误，仍坚持转换吗？"));
+    EXPECT_EQ(first.style, 52);
+    EXPECT_EQ(first.title, QString::fromUtf16(u"提示"));
+    EXPECT_TRUE(first.answered);
+    EXPECT_EQ(script.Asked()[1].title, "Qorvela");   // no title: the program's name
+}
+
+TEST(ScriptedMsgBox, WithNoAnswerLeftTheBoxIsCancelled) {
+    struct Case {
+        int style;
+        int answer;
+    } cases[] = {
+        {vbOKOnly + vbCritical, vbOK}, {vbYesNo + vbExclamation, vbNo}, {vbOKCancel, vbCancel},
+        {vbYesNoCancel, vbCancel},     {vbAbortRetryIgnore, vbAbort},   {vbRetryCancel, vbCancel},
+    };
+    ScriptedDialogs script;
+    for (const Case& c : cases) EXPECT_EQ(MsgBox("?", c.style, "t"), c.answer) << c.style;
+    ASSERT_EQ(script.Asked().size(), std::size(cases));
+    for (const AskedDialog& a : script.Asked()) EXPECT_FALSE(a.answered);
+}
+
+TEST(ScriptedMsgBox, ScriptEndsWithItsObject) {
+    {
+        ScriptedDialogs script;
+        script.Answer(DialogAnswer::Button(vbYes));
+    }
+    EXPECT_FALSE(DialogsScripted());
+    ScriptedDialogs again;
+    EXPECT_EQ(again.Remaining(), 0);   // nothing left over from before
+    EXPECT_TRUE(again.Asked().empty());
+}
+
+TEST(ScriptedFileDialog, MultipleSelectionGivesFolderAndNulSeparatedNames) {
+    KeepCurrentFolder keep;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = QDir::cleanPath(dir.path());
+    ScriptedDialogs script;
+    script.Answer(DialogAnswer::Files({folder + "/a.txt", folder + "/b c.txt"}));
+    FileDialogRequest request;
+    request.title = QString::fromUtf16(u"批量选择文件");
+    request.filter = QString::fromUtf16(u"所有文件(*.*)|*.*|TXT文件(*.txt)|*.txt|");
+    request.flags = 0x180204;
+    const FileDialogResult result = ShowFileDialog(request);
+    ASSERT_TRUE(result.accepted);
+    EXPECT_EQ(result.fileName, folder + QChar(0) + "a.txt" + QChar(0) + "b c.txt");
+    EXPECT_EQ(result.filterIndex, 1);
+    // The dialog leaves the chosen folder as the current one, so the names can
+    // be read against it.
+    EXPECT_EQ(CurDir(), folder);
+    ASSERT_EQ(script.Asked().size(), 1u);
+    EXPECT_EQ(script.Asked()[0].kind, DialogKind::OpenFile);
+    EXPECT_EQ(script.Asked()[0].file.flags, 0x180204);
+    EXPECT_EQ(script.Asked()[0].title, QString::fromUtf16(u"批量选择文件"));
+}
+
+TEST(ScriptedFileDialog, SingleFileNoChangeDirAndCancel) {
+    KeepCurrentFolder keep;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = QDir::cleanPath(dir.path());
+    const QString before = CurDir();
+    ScriptedDialogs script;
+    script.Answer(DialogAnswer::Files({folder + "/a.txt", folder + "/b.txt"}, 3)).Answer(DialogAnswer::Cancel());
+    FileDialogRequest request;
+    request.save = true;
+    request.filterIndex = 1;
+    request.flags = cdlOFNNoChangeDir;
+    const FileDialogResult saved = ShowFileDialog(request);
+    ASSERT_TRUE(saved.accepted);
+    EXPECT_EQ(saved.fileName, folder + "/a.txt");   // one file: its path
+    EXPECT_EQ(saved.filterIndex, 3);
+    EXPECT_EQ(CurDir(), before);
+    EXPECT_FALSE(ShowFileDialog(request).accepted);
+    EXPECT_FALSE(ShowFileDialog(request).accepted);   // nothing left: cancelled
+    EXPECT_EQ(script.Asked()[0].kind, DialogKind::SaveFile);
+    EXPECT_FALSE(script.Asked()[2].answered);
+}
+
+TEST(CommonDialogTest, CancelChangesNothingAndSettingsResetOnUnload) {
+    KeepCurrentFolder keep;
+    Host form;
+    ScriptedDialogs script;
+    form.CommonDialog1.SetFileName("/tmp/a.txt");
+    form.CommonDialog1.SetFilter(QString::fromUtf16(u"TEXT文件(*.txt)|*.txt|RTF文件(*.rtf)|*.rtf|"));
+    form.CommonDialog1.SetFilterIndex(2);
+    script.Answer(DialogAnswer::Cancel()).Answer(DialogAnswer::File("/tmp/b.rtf"));
+    EXPECT_FALSE(form.CommonDialog1.ShowSave());
+    EXPECT_EQ(form.CommonDialog1.FileName(), "/tmp/a.txt");
+    EXPECT_EQ(form.CommonDialog1.FilterIndex(), 2);
+    EXPECT_TRUE(form.CommonDialog1.ShowSave());
+    EXPECT_EQ(form.CommonDialog1.FileName(), "/tmp/b.rtf");
+    EXPECT_EQ(form.CommonDialog1.FilterIndex(), 2);   // as offered, the script kept it
+    ASSERT_EQ(script.Asked().size(), 2u);
+    EXPECT_EQ(script.Asked()[0].file.fileName, "/tmp/a.txt");
+    EXPECT_EQ(script.Asked()[0].file.filterIndex, 2);
+    EXPECT_TRUE(script.Asked()[0].file.save);
+
+    // The font dialog opens on its previous values and takes the choice.
+    FontChoice chosen;
+    chosen.name = "SimHei";
+    chosen.size = 12;
+    chosen.bold = true;
+    chosen.color = RGB(255, 0, 0);
+    script.Answer(DialogAnswer::Font(chosen)).Answer(DialogAnswer::Cancel());
+    form.CommonDialog1.SetFlags(0x103);
+    form.CommonDialog1.SetFontSize(10);
+    EXPECT_TRUE(form.CommonDialog1.ShowFont());
+    EXPECT_EQ(script.Asked()[2].font.size, 10);
+    EXPECT_EQ(script.Asked()[2].flags, 0x103);
+    EXPECT_EQ(form.CommonDialog1.FontName(), "SimHei");
+    EXPECT_TRUE(form.CommonDialog1.FontBold());
+    EXPECT_EQ(form.CommonDialog1.Color(), RGB(255, 0, 0));
+    EXPECT_FALSE(form.CommonDialog1.ShowFont());
+    EXPECT_EQ(form.CommonDialog1.FontName(), "SimHei");
+
+    form.Unload();
+    EXPECT_EQ(form.CommonDialog1.FileName(), "");   // loaded afresh from the design
+    EXPECT_EQ(form.CommonDialog1.FontSize(), 9);
+}
+
+TEST(ScriptedFolderDialog, ChosenFolderOrNothing) {
+    ScriptedDialogs script;
+    script.Answer(DialogAnswer::Folder("/tmp/x/")).Answer(DialogAnswer::Cancel());
+    EXPECT_EQ(BrowseForFolder(QString::fromUtf16(u"请选择文件目录并按确定键：")), std::optional<QString>("/tmp/x"));
+    EXPECT_EQ(BrowseForFolder("t"), std::nullopt);
+    EXPECT_EQ(script.Asked()[0].kind, DialogKind::Folder);
+    EXPECT_EQ(script.Asked()[0].title, QString::fromUtf16(u"请选择文件目录并按确定键："));
+}

@@ -1,0 +1,566 @@
+// The rich-text box: Text with CR LF breaks, positions and selections counted
+// in Text, selection formatting, events, the clipboard keys and files.
+#include "platform/RichTextBox.h"
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/Twips.h"
+
+namespace {
+
+using platform::RichTextBox;
+
+std::u16string U(const char16_t* s) { return std::u16string(s); }
+
+std::string Printable(const std::u16string& s) {
+    std::string out;
+    for (char16_t c : s) {
+        if (c == u'\r')
+            out += "\\r";
+        else if (c == u'\n')
+            out += "\\n";
+        else if (c >= 0x20 && c < 0x7F)
+            out += static_cast<char>(c);
+        else
+            out += "\\u" + QString::number(c, 16).rightJustified(4, u'0').toStdString();
+    }
+    return out;
+}
+
+void Select(RichTextBox& box, int start, int length) {
+    box.SetSelStart(start);
+    box.SetSelLength(length);
+}
+
+void PressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(target, &release);
+}
+
+void Type(QWidget* target, const QString& text) {
+    for (QChar c : text) PressKey(target, 0, Qt::NoModifier, QString(c));
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
+    return f.readAll();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// --- Text ---
+
+TEST(RichTextBoxText, SetThenReadGivesTheSameText) {
+    const std::vector<std::u16string> texts = {
+        U(u""),
+        U(u"one line"),
+        U(u"a\r\nb"),
+        U(u"a\nb"),                    // bare LF
+        U(u"a\rb"),                    // bare CR
+        U(u"\r\n\r\n"),                // empty paragraphs
+        U(u"\r\r\n\n"),                // CR, CR LF, LF
+        U(u"\n\r"),                    // LF then CR is no pair
+        U(u"ends with a break\r\n"),
+        U(u"tab\there, no-break\u00A0space"),
+        std::u16string(u"nul\0inside", 10),
+        U(u"\uF881\uF8FF\uE000 stray bytes and user-defined"),
+        U(u"中文\r\n繁體\n混合\r"),
+    };
+    RichTextBox box;
+    for (const auto& text : texts) {
+        box.SetText(text);
+        EXPECT_EQ(box.Text(), text) << Printable(text);
+        EXPECT_EQ(box.TextLength(), static_cast<int>(text.size())) << Printable(text);
+    }
+}
+
+TEST(RichTextBoxText, SettingTextDropsFormattingAndPutsTheCaretAtTheStart) {
+    RichTextBox box;
+    box.SetText(u"red words\r\nbold words");
+    Select(box, 0, box.TextLength());
+    box.SetSelColor(255);
+    box.SetSelBold(true);
+    box.SetText(u"plain again\r\nsecond");
+    box.SetSelStart(0);
+    box.SetSelLength(box.TextLength());
+    EXPECT_EQ(box.SelColor(), platform::OleColor{0});
+    EXPECT_EQ(box.SelBold(), false);
+    box.SetSelStart(0);
+    EXPECT_EQ(box.SelStart(), 0);
+}
+
+// --- Positions and selections ---
+
+struct SelectionCase {
+    int start;
+    int length;
+    int selStart;   // as read back
+    int selLength;
+    const char16_t* selText;
+};
+
+TEST(RichTextBoxSelection, PositionsCountCrLfAsTwoAndNeverSplitIt) {
+    // 0 a, 1 b, 2-3 CR LF, 4 c, 5 d, 6 bare CR, 7 e, 8 f, 9 bare LF, 10 g,
+    // 11 h, 12-13 CR LF; length 14.
+    const std::u16string text = u"ab\r\ncd\ref\ngh\r\n";
+    const SelectionCase cases[] = {
+        {0, 2, 0, 2, u"ab"},
+        {2, 2, 2, 2, u"\r\n"},
+        {3, 0, 2, 0, u""},          // caret between CR and LF moves before the CR
+        {3, 1, 2, 2, u"\r\n"},      // start moves back, the end covers the LF
+        {0, 3, 0, 4, u"ab\r\n"},    // an end between CR and LF moves past the LF
+        {1, 2, 1, 3, u"b\r\n"},
+        {4, 2, 4, 2, u"cd"},
+        {6, 1, 6, 1, u"\r"},        // a bare CR is one character
+        {9, 1, 9, 1, u"\n"},        // so is a bare LF
+        {5, 5, 5, 5, u"d\ref\n"},
+        {4, 100, 4, 10, u"cd\ref\ngh\r\n"},  // a length past the end stops there
+        {12, 2, 12, 2, u"\r\n"},
+        {13, 0, 12, 0, u""},
+        {14, 0, 14, 0, u""},
+        {100, 5, 14, 0, u""},       // a start past the end is the end
+        {-5, 2, 0, 2, u"ab"},       // a negative start is 0
+        {4, -3, 4, 0, u""},         // a negative length is 0
+    };
+    RichTextBox box;
+    box.SetText(text);
+    for (const auto& c : cases) {
+        Select(box, c.start, c.length);
+        EXPECT_EQ(box.SelStart(), c.selStart) << "start " << c.start << " length " << c.length;
+        EXPECT_EQ(box.SelLength(), c.selLength) << "start " << c.start << " length " << c.length;
+        EXPECT_EQ(box.SelText(), std::u16string(c.selText)) << "start " << c.start << " length " << c.length;
+    }
+}
+
+TEST(RichTextBoxSelection, SelectionAlwaysMatchesTextOnAMixedText) {
+    // Random texts of words and all kinds of breaks: whatever is asked for, the
+    // selection read back is the piece of Text at the positions reported, and
+    // it differs from the request only by the snapping rule.
+    std::mt19937 random(20240601);
+    const std::u16string pieces[] = {u"中", u"x", u"\r\n", u"\r", u"\n", u"\r\n\r\n", u"  ", u"\t"};
+    RichTextBox box;
+    for (int round = 0; round < 20; ++round) {
+        std::u16string text;
+        const int count = 1 + static_cast<int>(random() % 60);
+        for (int i = 0; i < count; ++i) text += pieces[random() % std::size(pieces)];
+        box.SetText(text);
+        ASSERT_EQ(box.Text(), text);
+        const int n = static_cast<int>(text.size());
+        auto insidePair = [&](int p) { return p > 0 && p < n && text[p - 1] == u'\r' && text[p] == u'\n'; };
+        for (int trial = 0; trial < 40; ++trial) {
+            const int start = static_cast<int>(random() % (n + 1));
+            const int length = static_cast<int>(random() % (n + 1 - start));
+            Select(box, start, length);
+            // The length counts from SelStart as it reads after the start's snap.
+            const int expectedStart = insidePair(start) ? start - 1 : start;
+            int expectedEnd = std::min(expectedStart + length, n);
+            if (insidePair(expectedEnd)) ++expectedEnd;
+            ASSERT_EQ(box.SelStart(), expectedStart) << Printable(text) << " @" << start << "+" << length;
+            ASSERT_EQ(box.SelLength(), expectedEnd - expectedStart) << Printable(text) << " @" << start;
+            ASSERT_EQ(box.SelText(), text.substr(expectedStart, expectedEnd - expectedStart));
+        }
+    }
+}
+
+TEST(RichTextBoxSelection, SettingSelTextReplacesAndLeavesTheCaretAfterIt) {
+    RichTextBox box;
+    box.SetText(u"ab\r\ncd\r\nef");
+    Select(box, 2, 3);  // "\r\nc"
+    box.SetSelText(u"X\r\nY\rZ");
+    EXPECT_EQ(box.Text(), U(u"abX\r\nY\rZd\r\nef"));
+    EXPECT_EQ(box.SelStart(), 2 + 6);
+    EXPECT_EQ(box.SelLength(), 0);
+    EXPECT_EQ(box.SelText(), U(u""));
+
+    box.SetSelText(u"+");  // nothing selected: inserted at the caret
+    EXPECT_EQ(box.Text(), U(u"abX\r\nY\rZ+d\r\nef"));
+    EXPECT_EQ(box.SelStart(), 9);
+
+    Select(box, 10, 2);  // the line break after "d"
+    box.SetSelText(u"");
+    EXPECT_EQ(box.Text(), U(u"abX\r\nY\rZ+def"));
+    EXPECT_EQ(box.SelStart(), 10);
+}
+
+TEST(RichTextBoxSelection, CharsetRewriteThroughTheSelectionKeepsTheRest) {
+    // What the charset rewriters do: find the token in Text, select it by its
+    // Text position, replace it. The lines before it hold CR LF breaks, and a
+    // red word after it must stay red.
+    const std::u16string page =
+        u"<html>\r\n<head>\r\n<meta content=\"text/html; charset=gb2312\">\r\n</head>\r\n<body>红字</body>";
+    RichTextBox box;
+    box.SetText(page);
+    const int red = static_cast<int>(page.find(u"红字"));
+    Select(box, red, 2);
+    box.SetSelColor(255);
+
+    const int at = static_cast<int>(box.Text().find(u"charset=gb2312"));
+    Select(box, at, 14);
+    ASSERT_EQ(box.SelText(), U(u"charset=gb2312"));
+    box.SetSelText(u"charset=big5");
+
+    std::u16string expected = page;
+    expected.replace(static_cast<std::size_t>(at), 14, u"charset=big5");
+    EXPECT_EQ(box.Text(), expected);
+    EXPECT_EQ(box.SelStart(), at + 12);
+    EXPECT_EQ(box.SelLength(), 0);
+    Select(box, red - 2, 2);
+    EXPECT_EQ(box.SelText(), U(u"红字"));
+    EXPECT_EQ(box.SelColor(), platform::OleColor{255});
+}
+
+// --- Formatting ---
+
+TEST(RichTextBoxFormat, SelColorStaysOnItsRange) {
+    RichTextBox box;
+    box.SetText(u"find me\r\nand me too");
+    Select(box, 5, 2);  // "me"
+    box.SetSelColor(255);
+    EXPECT_EQ(box.SelColor(), platform::OleColor{255});
+
+    // Text typed elsewhere moves the red range along without spreading it.
+    box.SetSelStart(0);
+    box.SetSelText(u">>");
+    Select(box, 7, 2);
+    EXPECT_EQ(box.SelText(), U(u"me"));
+    EXPECT_EQ(box.SelColor(), platform::OleColor{255});
+    Select(box, 2, 5);  // "find "
+    EXPECT_EQ(box.SelColor(), platform::OleColor{0});
+    Select(box, 9, 4);  // the line break and "an"
+    EXPECT_EQ(box.SelColor(), platform::OleColor{0});
+    Select(box, 5, 4);  // "d me": black and red
+    EXPECT_EQ(box.SelColor(), std::nullopt);
+}
+
+TEST(RichTextBoxFormat, EverySelectionPropertyReadsBackAndReportsMixtures) {
+    RichTextBox box;
+    box.SetFontSize(10);
+    box.SetText(u"alpha beta\r\ngamma");
+    Select(box, 6, 4);  // "beta"
+    box.SetSelFontName(QStringLiteral("Courier New"));
+    box.SetSelFontSize(18);
+    box.SetSelBold(true);
+    box.SetSelItalic(true);
+    box.SetSelUnderline(true);
+    box.SetSelStrikeThru(true);
+    box.SetSelColor(platform::RGB(0, 128, 255));
+
+    Select(box, 6, 4);
+    EXPECT_EQ(box.SelFontName(), QStringLiteral("Courier New"));
+    EXPECT_EQ(box.SelFontSize(), 18.0);
+    EXPECT_EQ(box.SelBold(), true);
+    EXPECT_EQ(box.SelItalic(), true);
+    EXPECT_EQ(box.SelUnderline(), true);
+    EXPECT_EQ(box.SelStrikeThru(), true);
+    EXPECT_EQ(box.SelColor(), platform::RGB(0, 128, 255));
+
+    Select(box, 0, 5);  // "alpha": untouched
+    EXPECT_EQ(box.SelFontSize(), 10.0);
+    EXPECT_EQ(box.SelBold(), false);
+    EXPECT_EQ(box.SelItalic(), false);
+    EXPECT_EQ(box.SelUnderline(), false);
+    EXPECT_EQ(box.SelStrikeThru(), false);
+
+    Select(box, 3, 5);  // "ha be": both
+    EXPECT_EQ(box.SelFontName(), std::nullopt);
+    EXPECT_EQ(box.SelFontSize(), std::nullopt);
+    EXPECT_EQ(box.SelBold(), std::nullopt);
+    EXPECT_EQ(box.SelItalic(), std::nullopt);
+    EXPECT_EQ(box.SelUnderline(), std::nullopt);
+    EXPECT_EQ(box.SelStrikeThru(), std::nullopt);
+    EXPECT_EQ(box.SelColor(), std::nullopt);
+}
+
+TEST(RichTextBoxFormat, FormatWithoutSelectionAppliesToWhatIsTypedNext) {
+    RichTextBox box;
+    box.SetText(u"black");
+    box.SetSelStart(5);
+    box.SetSelColor(255);
+    Type(&box, QStringLiteral("red"));
+    EXPECT_EQ(box.Text(), U(u"blackred"));
+    Select(box, 5, 3);
+    EXPECT_EQ(box.SelColor(), platform::OleColor{255});
+    Select(box, 0, 5);
+    EXPECT_EQ(box.SelColor(), platform::OleColor{0});
+}
+
+TEST(RichTextBoxFormat, FontSizeOfTheBoxReachesEveryCharacter) {
+    RichTextBox box;
+    box.SetText(u"small\r\nlarge");
+    Select(box, 7, 5);
+    box.SetSelFontSize(24);
+    box.SetFontSize(10);
+    EXPECT_EQ(box.FontSize(), 10.0);
+    Select(box, 0, box.TextLength());
+    EXPECT_EQ(box.SelFontSize(), 10.0);
+    box.SetText(u"new text");  // keeps the box's size
+    Select(box, 0, 3);
+    EXPECT_EQ(box.SelFontSize(), 10.0);
+}
+
+// --- Events ---
+
+TEST(RichTextBoxEvents, ChangeFiresForTypedAndSetTextButNotForFormatting) {
+    RichTextBox box;
+    int changes = 0;
+    box.Change = [&] { ++changes; };
+
+    box.SetText(u"one\r\ntwo\r\nthree");
+    EXPECT_EQ(changes, 1) << "one Change per set";
+
+    box.SetSelStart(3);
+    Type(&box, QStringLiteral("x"));
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(box.Text(), U(u"onex\r\ntwo\r\nthree"));
+
+    PressKey(&box, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(box.Text(), U(u"onex\r\n\r\ntwo\r\nthree"));
+
+    Select(box, 0, 3);
+    box.SetSelText(u"ONE");  // same length: still a change
+    EXPECT_EQ(changes, 4);
+
+    box.SetSelColor(255);
+    box.SetSelBold(true);
+    box.SetFontSize(14);
+    EXPECT_EQ(changes, 4) << "formatting is no change of the text";
+
+    box.SetText(box.Text());
+    EXPECT_EQ(changes, 5);
+}
+
+TEST(RichTextBoxEvents, ChangeHandlerReadsTheNewText) {
+    RichTextBox box;
+    std::u16string seen;
+    box.Change = [&] { seen = box.Text(); };
+    box.SetText(u"first");
+    EXPECT_EQ(seen, U(u"first"));
+    box.SetSelStart(5);
+    Type(&box, QStringLiteral("!"));
+    EXPECT_EQ(seen, U(u"first!"));
+}
+
+TEST(RichTextBoxEvents, MouseDownGivesButtonShiftAndPlaceInTwipsFromTheBoxCorner) {
+    RichTextBox box;
+    box.resize(200, 150);
+    struct Press {
+        int button, shift;
+        float x, y;
+    };
+    std::vector<Press> presses;
+    box.MouseDown = [&](int button, int shift, float x, float y) { presses.push_back({button, shift, x, y}); };
+
+    QWidget* surface = box.viewport();
+    const QPoint frame = surface->geometry().topLeft();  // the box's border
+    const struct {
+        Qt::MouseButton qt;
+        Qt::KeyboardModifiers modifiers;
+        QPoint at;
+        int button, shift;
+    } cases[] = {
+        {Qt::RightButton, Qt::NoModifier, {10, 20}, 2, 0},
+        {Qt::LeftButton, Qt::ShiftModifier, {3, 4}, 1, 1},
+        {Qt::MiddleButton, Qt::ControlModifier | Qt::AltModifier, {50, 7}, 4, 6},
+    };
+    for (const auto& c : cases) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(c.at), surface->mapToGlobal(QPointF(c.at)), c.qt,
+                          c.qt, c.modifiers);
+        QApplication::sendEvent(surface, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(c.at), surface->mapToGlobal(QPointF(c.at)),
+                            c.qt, Qt::NoButton, c.modifiers);
+        QApplication::sendEvent(surface, &release);
+    }
+    ASSERT_EQ(presses.size(), std::size(cases));
+    for (std::size_t i = 0; i < presses.size(); ++i) {
+        EXPECT_EQ(presses[i].button, cases[i].button);
+        EXPECT_EQ(presses[i].shift, cases[i].shift);
+        EXPECT_FLOAT_EQ(presses[i].x, static_cast<float>((cases[i].at.x() + frame.x()) * 15));
+        EXPECT_FLOAT_EQ(presses[i].y, static_cast<float>((cases[i].at.y() + frame.y()) * 15));
+    }
+}
+
+TEST(RichTextBoxEvents, CtrlXCAndVGoThroughTheClipboard) {
+    RichTextBox box;
+    QClipboard* clipboard = QApplication::clipboard();
+    box.SetText(u"cut this\r\nkeep");
+    Select(box, 0, 4);
+    PressKey(&box, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("cut "));
+    EXPECT_EQ(box.Text(), U(u"cut this\r\nkeep"));
+
+    Select(box, 4, 6);  // "this" and the line break
+    PressKey(&box, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(box.Text(), U(u"cut keep"));
+
+    clipboard->setText(QStringLiteral("pasted\r\ntwo lines"));
+    box.SetSelStart(box.TextLength());
+    PressKey(&box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box.Text(), U(u"cut keeppasted\r\ntwo lines"));
+}
+
+// --- Place ---
+
+TEST(RichTextBoxPlace, TwipsReadBackAsSetAndPlaceTheWidgetOnWholePixels) {
+    QWidget parent;
+    RichTextBox box(&parent);
+    box.SetLeft(2760);
+    box.SetTop(2160);
+    box.SetWidth(4420);  // 294.67 pixels
+    box.SetHeight(5615);
+    EXPECT_EQ(box.Left(), 2760);
+    EXPECT_EQ(box.Top(), 2160);
+    EXPECT_EQ(box.Width(), 4420);
+    EXPECT_EQ(box.Height(), 5615);
+    EXPECT_EQ(box.geometry(), QRect(184, 144, 295, 374));
+    box.SetWidth(8905);  // widened, then back to the frame's width
+    EXPECT_EQ(box.Width(), 8905);
+    box.SetWidth(4425);
+    EXPECT_EQ(box.Width(), 4425);
+    box.resize(100, 100);  // placed by other means: pixels tell
+    EXPECT_EQ(box.Width(), 1500);
+
+    box.SetVisible(false);
+    EXPECT_FALSE(box.Visible());
+    box.SetVisible(true);
+    EXPECT_TRUE(box.Visible()) << "its own setting, though the parent is hidden";
+}
+
+// --- Files ---
+
+class RichTextBoxFile : public testing::Test {
+protected:
+    QString Path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
+    QStringList Entries() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden); }
+    QTemporaryDir dir_;
+};
+
+TEST_F(RichTextBoxFile, PlainTextLoadThenSaveKeepsEveryByte) {
+    const std::vector<QByteArray> files = {
+        QByteArray(),
+        QByteArray("plain ascii"),
+        QByteArray("a\rb"),                      // lone CR
+        QByteArray("a\nb"),                      // lone LF
+        QByteArray("a\r\nb\r\n"),                // CR LF
+        QByteArray("\r\r\n\n\n\r"),
+        QByteArray("nul\0inside\0", 11),
+        QByteArray("\xD6\xD0\xCE\xC4 GBK"),      // 中文
+        QByteArray("\xA4\xA4\xA4\xE5 BIG5 bytes"),
+        QByteArray("lead at end \x81"),
+        QByteArray("lead before space \x81 x"),
+        QByteArray("lead before CR LF \xB0\r\n"),
+        QByteArray("\xFF\xFE\xFF"),
+        QByteArray("\x80 euro"),
+        QByteArray("\xAA\xA1\xFE\xFE user-defined"),
+        QByteArray("\xA1\xA0 not a pair"),
+        QByteArray("\x01\x1F\x7F controls\t\f\v"),
+        QByteArray("\xE2\x90\x8D utf-8 bytes of the CR symbol"),
+    };
+    RichTextBox box;
+    int index = 0;
+    for (const QByteArray& bytes : files) {
+        const QString in = Path("in.txt");
+        const QString out = Path("out.txt");
+        ASSERT_TRUE(WriteAll(in, bytes));
+        ASSERT_TRUE(box.LoadFile(in)) << index;
+        ASSERT_TRUE(box.SaveFile(out, RichTextBox::rtfText)) << index;
+        EXPECT_EQ(ReadAll(out).toHex(' '), bytes.toHex(' ')) << "file " << index;
+        ++index;
+    }
+}
+
+TEST_F(RichTextBoxFile, LoadedTextReadsWithItsLineBreaks) {
+    ASSERT_TRUE(WriteAll(Path("a.txt"), "\xD6\xD0\r\nb\nc\rd"));
+    RichTextBox box;
+    int changes = 0;
+    box.Change = [&] { ++changes; };
+    ASSERT_TRUE(box.LoadFile(Path("a.txt")));
+    EXPECT_EQ(box.Text(), U(u"中\r\nb\nc\rd"));
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(RichTextBoxFile, SavingReplacesAnExistingFileWithoutByteOrderMark) {
+    ASSERT_TRUE(WriteAll(Path("t.txt"), QByteArray(5000, 'o')));
+    RichTextBox box;
+    box.SetText(u"中文\r\nnew");
+    ASSERT_TRUE(box.SaveFile(Path("t.txt"), RichTextBox::rtfText));
+    EXPECT_EQ(ReadAll(Path("t.txt")), QByteArray("\xD6\xD0\xCE\xC4\r\nnew"));
+    EXPECT_EQ(Entries(), QStringList{QStringLiteral("t.txt")});
+}
+
+TEST_F(RichTextBoxFile, AFailedSaveLeavesTheOldFileAndNoLeftovers) {
+    const QByteArray old("old content\r\n");
+    ASSERT_TRUE(WriteAll(Path("keep.txt"), old));
+    RichTextBox box;
+    box.SetText(std::u16string(100000, u'x'));
+
+    // A file size limit makes the write fail part way, as a full disk would
+    // (permissions do not stop a test that runs as root).
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved_ok = box.SaveFile(Path("keep.txt"), RichTextBox::rtfText);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(saved_ok);
+    EXPECT_EQ(ReadAll(Path("keep.txt")), old);
+    EXPECT_EQ(Entries(), QStringList{QStringLiteral("keep.txt")});
+}
+
+TEST_F(RichTextBoxFile, FailuresReportFalseAndLeaveTheBoxAlone) {
+    RichTextBox box;
+    box.SetText(u"still here");
+    EXPECT_FALSE(box.LoadFile(Path("missing.txt")));
+    EXPECT_FALSE(box.LoadFile(dir_.path()));  // a folder
+    EXPECT_EQ(box.Text(), U(u"still here"));
+    EXPECT_FALSE(box.SaveFile(Path("no/such/folder/x.txt"), RichTextBox::rtfText));
+    EXPECT_FALSE(box.SaveFile(Path("x.txt"), 7));  // no such file type
+    EXPECT_EQ(Entries(), QStringList{});
+}
+
+TEST_F(RichTextBoxFile, RtfLoadsAsRichTextAndSavesBack) {
+    ASSERT_TRUE(WriteAll(Path("a.rtf"), "{\\rtf1\\ansi {\\b bold} plain\\par second line\\par}"));
+    RichTextBox box;
+    ASSERT_TRUE(box.LoadFile(Path("a.rtf")));
+    const std::u16string text = box.Text();
+    EXPECT_EQ(text.find(u"{\\rtf"), std::u16string::npos) << "read as rich text, not as its source";
+    ASSERT_EQ(text.rfind(u"bold plain\r\nsecond line", 0), 0u) << Printable(text);
+    Select(box, 0, 4);
+    EXPECT_EQ(box.SelBold(), true);
+    Select(box, 5, 5);
+    EXPECT_EQ(box.SelBold(), false);
+
+    ASSERT_TRUE(box.SaveFile(Path("b.rtf"), RichTextBox::rtfRTF));
+    EXPECT_TRUE(ReadAll(Path("b.rtf")).startsWith("{\\rtf"));
+    RichTextBox again;
+    ASSERT_TRUE(again.LoadFile(Path("b.rtf")));
+    EXPECT_EQ(again.Text(), text);
+    Select(again, 0, 4);
+    EXPECT_EQ(again.SelBold(), true);
+}
+
+}  // namespace

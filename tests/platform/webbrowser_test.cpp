@@ -1,0 +1,253 @@
+// The web pane: local pages in GB2312, BIG5 and without a declaration, its
+// document, edit and browse mode, Busy, and the engine's start-up switches.
+// Every wait is bounded.
+#include "platform/WebBrowser.h"
+
+#include <functional>
+#include <memory>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <gtest/gtest.h>
+
+#include "platform/WebEngineSetup.h"
+
+namespace {
+
+using platform::WebBrowser;
+
+constexpr int kLoadBoundMs = 20000;
+
+QString Fixture(const char* name) {
+    return QStringLiteral(QORVELA_TEST_FIXTURES "/web/") + QString::fromUtf8(name);
+}
+
+// Lets events run until `done` holds or `boundMs` has passed.
+bool WaitFor(const std::function<bool()>& done, int boundMs = kLoadBoundMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > boundMs) return false;
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+bool Load(WebBrowser& web, const QString& address) {
+    web.Navigate(address);
+    return WaitFor([&] { return !web.Busy(); });
+}
+
+// What the page's own scripts see, asked apart from the pane's document
+// object.
+QString PageValue(WebBrowser& web, const QString& expression) {
+    auto answer = std::make_shared<QString>(QStringLiteral("<no answer>"));
+    auto given = std::make_shared<bool>(false);
+    web.page()->runJavaScript(expression, [answer, given](const QVariant& v) {
+        *answer = v.toString();
+        *given = true;
+    });
+    WaitFor([&] { return *given; }, 5000);
+    return *answer;
+}
+
+QString DesignMode(WebBrowser& web) { return PageValue(web, QStringLiteral("document.designMode")); }
+
+struct PageCase {
+    const char* file;
+    const char* text;  // UTF-8
+};
+
+const PageCase kPages[] = {
+    {"gb2312.htm", "简体中文网页：编码转换测试"},
+    {"big5.htm", "繁體中文網頁：編碼轉換測試"},
+    {"undeclared.htm", "没有声明字符集的网页"},  // GBK bytes, no charset given
+};
+
+TEST(WebBrowser, ReadsPagesInTheirCharsetAndUndeclaredOnesAsGbk) {
+    WebBrowser web;
+    for (const auto& page : kPages) {
+        ASSERT_TRUE(Load(web, QStringLiteral("file://") + Fixture(page.file))) << page.file;
+        const std::optional<QString> text = web.Document().body().innerText();
+        ASSERT_TRUE(text.has_value()) << page.file;
+        EXPECT_EQ(text->trimmed().toStdString(), page.text) << page.file;
+    }
+}
+
+TEST(WebBrowser, TheDefaultEncodingIsGbk) {
+    // The engine guesses a page's encoding from its bytes when it declares
+    // none (the undeclared GBK page above reads right that way); the default
+    // shows where there is nothing to guess from.
+    QTemporaryDir dir;
+    const QString empty = dir.filePath(QStringLiteral("empty.htm"));
+    ASSERT_TRUE(QFile(empty).open(QIODevice::WriteOnly));
+    WebBrowser web;
+    ASSERT_TRUE(Load(web, empty));
+    EXPECT_EQ(PageValue(web, QStringLiteral("document.characterSet")).toStdString(), "GBK");
+    ASSERT_TRUE(Load(web, Fixture("big5.htm")));
+    EXPECT_EQ(PageValue(web, QStringLiteral("document.characterSet")).toStdString(), "Big5");
+}
+
+TEST(WebBrowser, OuterHtmlIsTheWholePageWithItsMarkup) {
+    WebBrowser web;
+    ASSERT_TRUE(Load(web, Fixture("gb2312.htm")));  // a bare path
+    const std::optional<QString> html = web.Document().documentElement().outerHTML();
+    ASSERT_TRUE(html.has_value());
+    EXPECT_TRUE(html->startsWith(QStringLiteral("<html"))) << html->toStdString();
+    EXPECT_TRUE(html->contains(QStringLiteral("charset=gb2312"))) << html->toStdString();
+    EXPECT_TRUE(html->contains(QStringLiteral("<p>简体中文网页：编码转换测试</p>"))) << html->toStdString();
+    EXPECT_TRUE(html->trimmed().endsWith(QStringLiteral("</html>")));
+}
+
+TEST(WebBrowser, PathsAreTakenLiterallyAfterFileScheme) {
+    // Blanks, "#", "%" and Chinese in a path are part of the file's name.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("网页 #1 100%20.htm"));
+    ASSERT_TRUE(QFile::copy(Fixture("big5.htm"), path));
+    WebBrowser web;
+    for (const QString& address : {QStringLiteral("file://") + path, path}) {
+        ASSERT_TRUE(Load(web, address)) << address.toStdString();
+        const auto text = web.Document().body().innerText();
+        ASSERT_TRUE(text.has_value()) << address.toStdString();
+        EXPECT_EQ(text->trimmed().toStdString(), "繁體中文網頁：編碼轉換測試") << address.toStdString();
+    }
+    EXPECT_EQ(WebBrowser::AddressToUrl(QStringLiteral("about:blank")), QUrl(QStringLiteral("about:blank")));
+}
+
+TEST(WebBrowser, BusyFromNavigateUntilThePageHasLoaded) {
+    WebBrowser web;
+    EXPECT_FALSE(web.Busy());
+    web.Navigate(Fixture("gb2312.htm"));
+    EXPECT_TRUE(web.Busy()) << "busy at once, before the engine reports anything";
+    bool finished = false;
+    QObject::connect(&web, &QWebEngineView::loadFinished, [&](bool) { finished = true; });
+    ASSERT_TRUE(WaitFor([&] { return !web.Busy(); }));
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(web.Document().body().innerText()->trimmed().toStdString(), kPages[0].text);
+}
+
+TEST(WebBrowser, ALaterNavigationSupersedesAndBusyLastsUntilItEnds) {
+    // The web preview's pattern: a blank page, then at once the page itself.
+    WebBrowser web;
+    ASSERT_TRUE(Load(web, Fixture("big5.htm")));
+    web.Navigate(QStringLiteral("about:blank"));
+    web.Navigate(QStringLiteral("file://") + Fixture("gb2312.htm"));
+    EXPECT_TRUE(web.Busy());
+    ASSERT_TRUE(WaitFor([&] { return !web.Busy(); }));
+    EXPECT_EQ(web.Document().body().innerText()->trimmed().toStdString(), kPages[0].text);
+}
+
+TEST(WebBrowser, AMissingFileEndsTheNavigationToo) {
+    QTemporaryDir dir;
+    WebBrowser web;
+    EXPECT_TRUE(Load(web, dir.filePath(QStringLiteral("missing.htm"))));
+    EXPECT_FALSE(web.Busy());
+}
+
+TEST(WebBrowser, EditModeAndBrowseModeSwitchDesignMode) {
+    WebBrowser web;
+    ASSERT_TRUE(Load(web, Fixture("gb2312.htm")));
+    EXPECT_EQ(DesignMode(web), QStringLiteral("off"));
+    EXPECT_TRUE(web.Document().execcommand(QStringLiteral("editMode")));
+    EXPECT_EQ(DesignMode(web), QStringLiteral("on"));
+    EXPECT_TRUE(web.Document().execcommand(QStringLiteral("BrowseMode")));
+    EXPECT_EQ(DesignMode(web), QStringLiteral("off"));
+    EXPECT_TRUE(web.Document().execcommand(QStringLiteral("EDITMODE")));
+    EXPECT_EQ(DesignMode(web), QStringLiteral("on"));
+    EXPECT_FALSE(web.Document().execcommand(QStringLiteral("Bold")));
+    EXPECT_EQ(DesignMode(web), QStringLiteral("on"));
+}
+
+TEST(WebBrowser, EditsInEditModeShowInTheDocument) {
+    WebBrowser web;
+    ASSERT_TRUE(Load(web, Fixture("gb2312.htm")));
+    ASSERT_TRUE(web.Document().execcommand(QStringLiteral("editMode")));
+    bool done = false;
+    web.page()->runJavaScript(
+        QStringLiteral("document.querySelector('p').textContent += '（已编辑）';"),
+        [&](const QVariant&) { done = true; });
+    ASSERT_TRUE(WaitFor([&] { return done; }, 5000));
+    const auto html = web.Document().documentElement().outerHTML();
+    ASSERT_TRUE(html.has_value());
+    EXPECT_TRUE(html->contains(QStringLiteral("编码转换测试（已编辑）</p>"))) << html->toStdString();
+}
+
+TEST(WebBrowser, ThereIsNoDocumentBeforeAnyNavigation) {
+    WebBrowser web;
+    EXPECT_EQ(web.Document().documentElement().outerHTML(), std::nullopt);
+    EXPECT_EQ(web.Document().body().innerText(), std::nullopt);
+    EXPECT_FALSE(web.Document().execcommand(QStringLiteral("BrowseMode")));
+}
+
+TEST(WebBrowser, ADocumentWithoutBodyReportsFailureForBody) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("image.svg"));
+    QFile svg(path);
+    ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+    svg.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"></svg>");
+    svg.close();
+    WebBrowser web;
+    ASSERT_TRUE(Load(web, path));
+    EXPECT_EQ(web.Document().body().innerText(), std::nullopt);
+    const auto html = web.Document().documentElement().outerHTML();
+    ASSERT_TRUE(html.has_value());
+    EXPECT_TRUE(html->startsWith(QStringLiteral("<svg")));
+}
+
+TEST(WebBrowser, APageThatDoesNotAnswerGivesFailureAfterTheBound) {
+    WebBrowser web;
+    ASSERT_TRUE(Load(web, Fixture("gb2312.htm")));
+    // The page's own script keeps it busy for longer than the pane waits.
+    web.page()->runJavaScript(QStringLiteral("var t=Date.now();while(Date.now()-t<8000){}"));
+    EXPECT_EQ(web.Document().body().innerText(), std::nullopt);
+    // Once the page is free again it answers as before.
+    ASSERT_TRUE(WaitFor([&] { return web.Document().body().innerText().has_value(); }));
+    EXPECT_EQ(web.Document().body().innerText()->trimmed().toStdString(), kPages[0].text);
+}
+
+TEST(WebBrowser, PlaceInTwipsAndVisibility) {
+    QWidget parent;
+    WebBrowser web(&parent);
+    web.SetLeft(7230);
+    web.SetWidth(4395);
+    web.SetTop(2160);
+    web.SetHeight(5610);
+    EXPECT_EQ(web.Left(), 7230);
+    EXPECT_EQ(web.Width(), 4395);
+    EXPECT_EQ(web.geometry(), QRect(482, 144, 293, 374));
+    web.SetVisible(false);
+    EXPECT_FALSE(web.Visible());
+    web.SetVisible(true);
+    EXPECT_TRUE(web.Visible());
+}
+
+TEST(WebEngineSetup, SandboxIsOffOnlyForRootAndGivenFlagsStay) {
+    const struct {
+        QByteArray existing;
+        bool root;
+        bool noSandbox;
+    } cases[] = {
+        {"", false, false},
+        {"", true, true},
+        {"--lang=zh-CN", false, false},
+        {"--lang=zh-CN --no-sandbox", true, true},
+    };
+    for (const auto& c : cases) {
+        const QList<QByteArray> flags = platform::ChromiumFlags(c.existing, c.root).split(' ');
+        EXPECT_EQ(flags.count("--no-sandbox"), c.noSandbox ? 1 : 0) << c.existing.toStdString() << c.root;
+        EXPECT_EQ(flags.count("--disable-background-networking"), 1);
+        for (const QByteArray& given : c.existing.split(' ')) {
+            if (given.isEmpty()) continue;
+            EXPECT_TRUE(flags.contains(given)) << given.toStdString();
+        }
+    }
+}
+
+}  // namespace
