@@ -416,37 +416,6 @@ bool RichTextBox::SaveFile(const QString& path, int fileType) {
 
 // --- Place, focus, mouse ---
 
-int RichTextBox::ReadSide(const TwipsSide& side, int pixels) {
-    return side.twips >= 0 && side.pixels == pixels ? side.twips : PixelsToTwips(pixels);
-}
-
-int RichTextBox::Left() const { return ReadSide(left_, x()); }
-int RichTextBox::Top() const { return ReadSide(top_, y()); }
-int RichTextBox::Width() const { return ReadSide(width_, width()); }
-int RichTextBox::Height() const { return ReadSide(height_, height()); }
-
-void RichTextBox::SetLeft(int twips) {
-    left_ = {twips, TwipsToPixels(twips)};
-    move(left_.pixels, y());
-}
-
-void RichTextBox::SetTop(int twips) {
-    top_ = {twips, TwipsToPixels(twips)};
-    move(x(), top_.pixels);
-}
-
-void RichTextBox::SetWidth(int twips) {
-    width_ = {twips, std::max(0, TwipsToPixels(twips))};
-    resize(width_.pixels, height());
-}
-
-void RichTextBox::SetHeight(int twips) {
-    height_ = {twips, std::max(0, TwipsToPixels(twips))};
-    resize(width(), height_.pixels);
-}
-
-bool RichTextBox::Visible() const { return !isHidden(); }
-void RichTextBox::SetVisible(bool visible) { setVisible(visible); }
 void RichTextBox::SetFocus() { setFocus(Qt::OtherFocusReason); }
 
 void RichTextBox::mousePressEvent(QMouseEvent* event) {

@@ -36,13 +36,14 @@
 
 #include "engine/TextBox.h"
 #include "platform/Color.h"
+#include "platform/TwipsPlacement.h"
 
 class QTextCharFormat;
 class QTextDocument;
 
 namespace platform {
 
-class RichTextBox : public QTextEdit, public engine::TextBox {
+class RichTextBox : public QTextEdit, public engine::TextBox, public TwipsPlacement<RichTextBox> {
     Q_OBJECT
 public:
     // File types of SaveFile.
@@ -98,17 +99,7 @@ public:
     // leaves the old file as it was; false then.
     bool SaveFile(const QString& path, int fileType = rtfRTF);
 
-    // Place and size in twips, relative to the parent.
-    int Left() const;
-    int Top() const;
-    int Width() const;
-    int Height() const;
-    void SetLeft(int twips);
-    void SetTop(int twips);
-    void SetWidth(int twips);
-    void SetHeight(int twips);
-    bool Visible() const;  // the box's own setting, whatever its parent shows
-    void SetVisible(bool visible);
+    // Place, size and visibility in twips: TwipsPlacement.
     void SetFocus();
 
     // Events. Change: after every change of the text, typed or set (once per
@@ -138,15 +129,6 @@ private:
     std::optional<T> UniformOverSelection(Get get) const;
     void MergeSelectionFormat(const QTextCharFormat& format);
     void SetPlacement(int left, int top, int width, int height);
-
-    // Twips last set for each side; a side reads back as set while the widget
-    // still sits on the pixel it was rounded to.
-    struct TwipsSide {
-        int twips = -1;
-        int pixels = 0;
-    };
-    static int ReadSide(const TwipsSide& side, int pixels);
-    TwipsSide left_, top_, width_, height_;
 
     // Text as it last read, until the next change of the document.
     mutable std::optional<std::u16string> textCache_;

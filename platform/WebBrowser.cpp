@@ -126,36 +126,4 @@ std::optional<QString> WebBrowser::Evaluate(const QString& script) {
     return answer->value.toString();
 }
 
-int WebBrowser::ReadSide(const TwipsSide& side, int pixels) {
-    return side.twips >= 0 && side.pixels == pixels ? side.twips : PixelsToTwips(pixels);
-}
-
-int WebBrowser::Left() const { return ReadSide(left_, x()); }
-int WebBrowser::Top() const { return ReadSide(top_, y()); }
-int WebBrowser::Width() const { return ReadSide(width_, width()); }
-int WebBrowser::Height() const { return ReadSide(height_, height()); }
-
-void WebBrowser::SetLeft(int twips) {
-    left_ = {twips, TwipsToPixels(twips)};
-    move(left_.pixels, y());
-}
-
-void WebBrowser::SetTop(int twips) {
-    top_ = {twips, TwipsToPixels(twips)};
-    move(x(), top_.pixels);
-}
-
-void WebBrowser::SetWidth(int twips) {
-    width_ = {twips, std::max(0, TwipsToPixels(twips))};
-    resize(width_.pixels, height());
-}
-
-void WebBrowser::SetHeight(int twips) {
-    height_ = {twips, std::max(0, TwipsToPixels(twips))};
-    resize(width(), height_.pixels);
-}
-
-bool WebBrowser::Visible() const { return !isHidden(); }
-void WebBrowser::SetVisible(bool visible) { setVisible(visible); }
-
 }  // namespace platform

@@ -13,6 +13,8 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+#include "platform/TwipsPlacement.h"
+
 namespace platform {
 
 class WebBrowser;
@@ -51,7 +53,7 @@ private:
     QPointer<WebBrowser> browser_;
 };
 
-class WebBrowser : public QWebEngineView {
+class WebBrowser : public QWebEngineView, public TwipsPlacement<WebBrowser> {
     Q_OBJECT
 public:
     static constexpr int kAnswerTimeoutMs = 5000;
@@ -72,16 +74,7 @@ public:
     // none: every read of it fails.
     HtmlDocument Document();
 
-    int Left() const;
-    int Top() const;
-    int Width() const;
-    int Height() const;
-    void SetLeft(int twips);
-    void SetTop(int twips);
-    void SetWidth(int twips);
-    void SetHeight(int twips);
-    bool Visible() const;  // the pane's own setting, whatever its parent shows
-    void SetVisible(bool visible);
+    // Place, size and visibility in twips: TwipsPlacement.
 
     // The URL an address names (see Navigate).
     static QUrl AddressToUrl(const QString& address);
@@ -93,13 +86,6 @@ private:
     // nothing when there is no page, the script gives no string, or the page
     // does not answer in time.
     std::optional<QString> Evaluate(const QString& script);
-
-    struct TwipsSide {
-        int twips = -1;
-        int pixels = 0;
-    };
-    static int ReadSide(const TwipsSide& side, int pixels);
-    TwipsSide left_, top_, width_, height_;
 
     std::optional<QUrl> requested_;  // asked for, not yet started or finished
     bool navigated_ = false;
