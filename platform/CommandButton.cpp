@@ -39,7 +39,14 @@ protected:
         // over the face, moved by a pixel while the button is held down.
         QPainter p(this);
         p.fillRect(rect(), palette().color(QPalette::Button));
-        if (!picture.IsNull()) p.drawPixmap(rect(), picture.Pixmap());
+        if (!picture.IsNull()) {
+            // A disabled button's face fades, so it reads as unavailable even
+            // when it has no caption to grey out.
+            if (!isEnabled()) p.setOpacity(0.4);
+            p.drawPixmap(rect(), picture.Pixmap());
+            p.setOpacity(1.0);
+        }
+        if (isDown()) p.fillRect(rect(), QColor(0, 0, 0, 40));  // held down
         QRect textRect = rect();
         if (isDown()) textRect.translate(1, 1);
         p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));

@@ -63,6 +63,7 @@ QString Normalised(const QString& path) { return QDir::cleanPath(QDir(CurDir()).
 
 QWidget* DirListBox::MakeWidget(QWidget* parent) {
     auto* w = new DirWidget(parent);
+    w->setIconSize(QSize(16, 16));  // a folder icon per row, no taller than the text
     w->path = Normalised(CurDir());
     w->Fill();
     w->activate = [this](int row) { SetPath(List(IndexOfRow(row))); };
