@@ -174,6 +174,10 @@ std::vector<UnitCase> UnitCases() {
         {"Big5ToGbkSimplified", {0x81, 0x40}, Byte(0x81) + u"@"},
         // A lead of 0xFF has no BIG5 index: copied alone.
         {"Big5ToGbkSimplified", {0xFF, 0x40}, Byte(0xFF) + u"@"},
+        // 0xA0 is the last byte copied as it stands: of the GBK pair A0A1 the
+        // lead goes alone and 0xA1 starts a BIG5 pair with the 'x' after it
+        // (BIG5 A178 and GBK A6E9 are both U+FE42).
+        {"Big5ToGbkSimplified", {0xA0, 0xA1, 'x'}, Byte(0xA0) + Pair(0xA6, 0xE9)},
         // The GBK lead rule takes any byte after a lead as its trail and drops a
         // pair outside the table with both its bytes.
         {"GbkToBig5", {0x81, 0x30, 'A'}, u"A"},
@@ -183,6 +187,13 @@ std::vector<UnitCase> UnitCases() {
         {"GbkSimplifiedToTraditional", {0x81, 0x30}, Byte(0x81) + u"0"},
         // ... and an ASCII byte before a lead is never taken as a lead.
         {"GbkTraditionalToSimplified", {'Z', 0x87, 0xF8}, u"Z" + Pair(0xB9, 0xFA)},
+        // The GBK index is taken of any two bytes and only its range is tested:
+        // trail 0x7F reads as trail 0x80, a trail below 0x40 falls into the
+        // previous lead's row, and the euro sign before a stray 0xFF lands on
+        // the table's first entry (GBK 8180, 81FE and 8140 map to themselves).
+        {"GbkSimplifiedToTraditional", {0x81, 0x7F}, Pair(0x81, 0x80)},
+        {"GbkTraditionalToSimplified", {0x82, 0x3F, 'A'}, Pair(0x81, 0xFE) + u"A"},
+        {"GbkSimplifiedToTraditional", {0x80, 0xFF}, Pair(0x81, 0x40)},
     };
 }
 

@@ -129,6 +129,12 @@ TEST_F(Detector, TheWindowCountsCharactersNotBytes) {
     host.editorText = std::u16string(999, u'中') + kSign;
     Module1::DetectCodeType();
     EXPECT_EQ(host.label, u"BIG5");
+    // A character beyond the basic plane takes two places of the window, as
+    // the pane's text counts it: the stop after it is the 1001st, unseen.
+    host.editorText = kSign + std::u16string(997, u'a') + u"\U00020000" + kLowLead;
+    ASSERT_EQ(host.editorText.size(), 1001u);
+    Module1::DetectCodeType();
+    EXPECT_EQ(host.label, u"BIG5");
 }
 
 TEST_F(Detector, ASelectionIsExaminedInsteadOfTheWholeText) {

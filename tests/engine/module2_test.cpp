@@ -232,7 +232,11 @@ TEST_F(InternalCode, LongTextsComeOutWholeAcrossChunkEnds) {
     EXPECT_EQ(host.widths.size(), 501u);  // 500 chunk ends and the finish
     host.widths.clear();
     EXPECT_TRUE(Module2::InternalCodeToChars(code) == text);
-    EXPECT_GT(host.widths.size(), 400u);
+    // 1120000 digits: c = 2240. The last code, a four-digit one, is reported at
+    // the position of its second pair (1119999), short of the 500th limit, so
+    // 499 chunk ends and the finish.
+    ASSERT_EQ(host.widths.size(), 500u);
+    EXPECT_EQ(host.widths[498], 499 * 5);
     EXPECT_EQ(host.widths.back(), 2700);
 }
 

@@ -171,30 +171,43 @@ TEST_F(ProgressTest, BatchModeTestedAtEveryWrite) {
     EXPECT_EQ(host.widths, (std::vector<int>{270, 540}));
 }
 
-// InternalCodeToChars reports the position after a four-digit code's extra
-// advance: with c = 1002 the first chunk ends at the 251st code (positions
-// 1001..1004, reported as 1003), not at the 252nd.
+// InternalCodeToChars reports the position after a four-digit step's extra
+// advance (a double-byte code or a CR LF): with c = 1002 the first chunk ends
+// at the 251st step (positions 1001..1004, reported as 1003), not at the 252nd.
 TEST_F(ProgressTest, InternalCodeToCharsReportsThePositionOfTheSecondPair) {
-    std::u16string digits;
-    for (int i = 0; i < 2505; ++i) digits += u"D6D0";
-    ASSERT_EQ(ConversionProgress(static_cast<long long>(digits.size()), 2700).ChunkLength(), 1002);
-    std::vector<int> eventsAtWidth;
-    struct Spy : enginetest::RecordingHost {
-        std::vector<int>* at = nullptr;
-        void SetProgressBarWidth(int twips) override {
-            at->push_back(doEvents);
-            RecordingHost::SetProgressBarWidth(twips);
+    struct Case {
+        const char16_t* code;
+        std::u16string text;
+    };
+    const Case cases[] = {{u"D6D0", u"中"}, {u"0D0A", u"\r\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(enginetest::RecordingHost::Narrow(c.code));
+        std::u16string digits, expected;
+        for (int i = 0; i < 2505; ++i) {
+            digits += c.code;
+            expected += c.text;
         }
-    } spy;
-    spy.at = &eventsAtWidth;
-    engine::SetHost(&spy);
-    const std::u16string result = Module2::InternalCodeToChars(digits);
-    engine::SetHost(&host);
+        ASSERT_EQ(ConversionProgress(static_cast<long long>(digits.size()), 2700).ChunkLength(), 1002);
+        std::vector<int> eventsAtWidth;
+        struct Spy : enginetest::RecordingHost {
+            std::vector<int>* at = nullptr;
+            void SetProgressBarWidth(int twips) override {
+                at->push_back(doEvents);
+                RecordingHost::SetProgressBarWidth(twips);
+            }
+        } spy;
+        spy.at = &eventsAtWidth;
+        engine::SetHost(&spy);
+        const std::u16string result = Module2::InternalCodeToChars(digits);
+        engine::SetHost(&host);
 
-    EXPECT_EQ(result, std::u16string(2505, u'中'));
-    // Nine chunk ends (the last code is reported at 10019, short of 10020) and the finish.
-    ASSERT_EQ(eventsAtWidth.size(), 10u);
-    EXPECT_EQ(eventsAtWidth.front(), 251);
+        EXPECT_EQ(result, expected);
+        // Nine chunk ends (the last step is reported at 10019, short of 10020) and the finish.
+        ASSERT_EQ(eventsAtWidth.size(), 10u);
+        EXPECT_EQ(eventsAtWidth.front(), 251);
+        EXPECT_EQ(spy.widths[8], 9 * 270);
+        EXPECT_EQ(spy.widths.back(), 2700);
+    }
 }
 
 }  // namespace
