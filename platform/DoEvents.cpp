@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include "platform/Form.h"
+
 namespace platform {
 
 namespace {
@@ -10,6 +12,8 @@ QElapsedTimer g_sinceLast;
 long long g_runs = 0;
 
 void Run() {
+    // Once the program has ended, no event is served any more.
+    if (Ended()) return;
     g_sinceLast.start();
     ++g_runs;
     if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);

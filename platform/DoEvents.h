@@ -5,7 +5,7 @@ namespace platform {
 // Processes pending events, but only when at least a few milliseconds
 // (kDoEventsIntervalMs) have passed since it last did; otherwise it returns at
 // once. The converters call it once per byte, so a call that is not due costs
-// only a clock read.
+// only a clock read. After the program has ended (End) it serves nothing.
 void DoEvents();
 inline constexpr int kDoEventsIntervalMs = 5;
 

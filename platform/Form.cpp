@@ -36,6 +36,8 @@ std::function<void()>& EndHook() {
     return hook;
 }
 
+bool g_ended = false;
+
 template <class F>
 void Guarded(const char* what, F&& f) {
     try {
@@ -185,6 +187,8 @@ void Form::Initialize() {
 
 void Form::Load() {
     if (state_ != State::Unloaded) return;
+    // After the end nothing opens again.
+    if (g_ended) return;
     Initialize();
     // Form_Initialize may have touched the window or a control, which loads.
     if (state_ != State::Unloaded) return;
@@ -465,6 +469,7 @@ void Form::SetFocus() {
 void Form::SetDragHook(std::function<void(Form&)> hook) { DragHook() = std::move(hook); }
 
 void End() {
+    g_ended = true;
     if (EndHook()) {
         EndHook()();
         return;
@@ -472,6 +477,10 @@ void End() {
     QCoreApplication::exit(0);
 }
 
+bool Ended() { return g_ended; }
+
 void SetEndHook(std::function<void()> hook) { EndHook() = std::move(hook); }
+
+void ResetEnd() { g_ended = false; }
 
 }  // namespace platform

@@ -189,8 +189,16 @@ F& FormInstance() {
 }
 
 // Ends the program: unloads nothing more and leaves the event loop at once.
-// Tests may replace what it does with SetEndHook.
+// Code that was running when the end came (a handler that let events run, a
+// converter's loop) still runs out, but the program is over for it: no form
+// loads again, so touching a closed form's control no longer reopens its
+// window, and DoEvents serves no further event.
 void End();
+// Whether End has been called.
+bool Ended();
+// Tests may replace what End does to the process with SetEndHook; End still
+// marks the program as ended. ResetEnd lets a test go on after an end.
 void SetEndHook(std::function<void()> hook);
+void ResetEnd();
 
 }  // namespace platform

@@ -17,10 +17,15 @@ protected:
         platform::SetEndHook([this] { ++ends; });
         if (w.IsLoaded()) w.Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Closing the window ended the program; the next test runs it again.
+        platform::ResetEnd();
         ends = 0;
         w.Show();
     }
-    void TearDown() override { platform::SetEndHook(nullptr); }
+    void TearDown() override {
+        platform::SetEndHook(nullptr);
+        platform::ResetEnd();
+    }
 
     // Whether `inner` is `outer` or lies inside it.
     static bool Within(const QWidget* outer, const QWidget* inner) {

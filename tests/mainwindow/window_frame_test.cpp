@@ -1,5 +1,8 @@
 // The main window's own frame: the surfaces that move it, the glyphs, the
 // hover faces of the picture buttons and the resets.
+#include <algorithm>
+
+#include <QMouseEvent>
 #include <QTest>
 
 #include "MainWindowFixture.h"
@@ -148,6 +151,22 @@ TEST_F(WindowFrameTest, CloseGlyphEndsTheProgram) {
     w.Label15.RaiseMouseUp(platform::vbLeftButton, 0, 10, 10);
     EXPECT_FALSE(w.IsLoaded());
     EXPECT_EQ(ends, 1);
+}
+
+TEST_F(WindowFrameTest, ClosingWhileAHoverLetsEventsRunDoesNotReopenTheWindow) {
+    // The release on the close glyph is still queued when the mouse reaches a
+    // button; the hover handler serves it before changing any face.
+    QWidget* glyph = w.Label15.widget();
+    QTest::mousePress(glyph, Qt::LeftButton, {}, QPoint(5, 5));
+    QCoreApplication::postEvent(glyph, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(5, 5),
+                                                       glyph->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                                                       Qt::NoButton, Qt::NoModifier));
+    w.Command2[3].RaiseMouseMove(0, 0, 10, 10);
+
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(w.IsLoaded());
+    const std::vector<platform::Form*> loaded = platform::Form::Forms();
+    EXPECT_EQ(std::count(loaded.begin(), loaded.end(), &w), 0);
 }
 
 TEST_F(WindowFrameTest, Label9ReturnsToItsRestColour) {

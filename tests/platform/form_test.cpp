@@ -214,6 +214,38 @@ TEST(FormLifecycle, TouchingAControlOfAClosedFormLoadsIt) {
     EXPECT_EQ(form.Text1.Text(), "x");
 }
 
+TEST(FormLifecycle, AfterTheEndNothingOpensAgainAndNoEventRuns) {
+    // Code still running when the program ended (a handler inside DoEvents,
+    // a converter's loop) must not bring a closed window back.
+    int ends = 0;
+    SetEndHook([&] { ++ends; });
+    TestForm form;
+    form.Show();
+    form.Unload();
+    End();
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(Ended());
+
+    form.Text1.SetText("x");
+    form.Show();
+    EXPECT_FALSE(form.IsLoaded());
+    EXPECT_EQ(form.loadRuns, 1);
+    EXPECT_EQ(form.Text1.Text(), "");
+
+    bool served = false;
+    QMetaObject::invokeMethod(qApp, [&] { served = true; }, Qt::QueuedConnection);
+    DoEventsNow();
+    EXPECT_FALSE(served);
+
+    // A test goes on after the end: the program runs again.
+    ResetEnd();
+    SetEndHook(nullptr);
+    DoEventsNow();
+    EXPECT_TRUE(served);
+    form.Show();
+    EXPECT_EQ(form.loadRuns, 2);
+}
+
 TEST(FormLifecycle, CancelInFormUnloadKeepsTheFormLoaded) {
     TestForm form;
     form.Show();
