@@ -6,6 +6,8 @@
 
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QSaveFile>
 #include <QTextBlock>
@@ -27,8 +29,10 @@ constexpr char16_t kFrameStart = 0xFDD0;      // a table's frame marks, also blo
 constexpr char16_t kFrameEnd = 0xFDD1;
 constexpr char16_t kBareCr = 0x240D;          // SYMBOL FOR CARRIAGE RETURN
 
-// Text (CR LF breaks) to the characters the document holds.
-QString ToDocumentText(std::u16string_view text) {
+// Text to the characters the document holds: every "\r\n" and bare "\n" a
+// paragraph break. `bareLf`, when given, receives for each break in order
+// whether it stood for a bare "\n".
+QString ToDocumentText(std::u16string_view text, std::vector<unsigned char>* bareLf = nullptr) {
     QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
     char16_t* o = reinterpret_cast<char16_t*>(out.data());
     const std::size_t n = text.size();
@@ -38,12 +42,14 @@ QString ToDocumentText(std::u16string_view text) {
         if (c == u'\r') {
             if (i + 1 < n && text[i + 1] == u'\n') {
                 c = kParagraphBreak;
+                if (bareLf) bareLf->push_back(0);
                 ++i;
             } else {
                 c = kBareCr;
             }
         } else if (c == u'\n') {
-            c = kLineBreak;
+            c = kParagraphBreak;
+            if (bareLf) bareLf->push_back(1);
         }
         o[length++] = c;
     }
@@ -51,32 +57,61 @@ QString ToDocumentText(std::u16string_view text) {
     return out;
 }
 
-// The document's raw characters to Text.
-std::u16string FromDocumentText(QStringView raw) {
+// The document's raw characters to Text. The breaks in `raw` end the blocks
+// from `firstBlock` on, in order; `bareLf` tells which of them read as "\n".
+std::u16string FromDocumentText(QStringView raw, const std::vector<unsigned char>& bareLf, int firstBlock) {
     const auto* in = reinterpret_cast<const char16_t*>(raw.utf16());
     const std::size_t n = static_cast<std::size_t>(raw.size());
-    std::size_t breaks = 0;
+    auto isBreak = [](char16_t c) { return c == kParagraphBreak || c == kFrameStart || c == kFrameEnd; };
+    auto bare = [&](std::size_t block) { return block < bareLf.size() && bareLf[block] != 0; };
+    std::size_t extra = 0;
+    std::size_t block = static_cast<std::size_t>(firstBlock);
     for (std::size_t i = 0; i < n; ++i) {
-        const char16_t c = in[i];
-        breaks += (c == kParagraphBreak || c == kFrameStart || c == kFrameEnd);
+        if (isBreak(in[i])) extra += bare(block++) ? 0 : 1;
     }
-    std::u16string out(n + breaks, u'\0');
+    std::u16string out(n + extra, u'\0');
     char16_t* o = out.data();
+    block = static_cast<std::size_t>(firstBlock);
     for (std::size_t i = 0; i < n; ++i) {
         const char16_t c = in[i];
+        if (isBreak(c)) {
+            if (!bare(block++)) *o++ = u'\r';
+            *o++ = u'\n';
+            continue;
+        }
         switch (c) {
-            case kParagraphBreak:
-            case kFrameStart:
-            case kFrameEnd:
-                *o++ = u'\r';
-                *o++ = u'\n';
-                break;
             case kLineBreak: *o++ = u'\n'; break;
             case kBareCr: *o++ = u'\r'; break;
             default: *o++ = c;
         }
     }
     return out;
+}
+
+bool IsBareLf(const QTextBlock& block) { return block.blockFormat().boolProperty(rtf::kBareLineFeed); }
+
+// Marks or unmarks the cursor's block.
+void SetBareLf(QTextCursor& cursor, bool bareLf) {
+    QTextBlockFormat format = cursor.blockFormat();
+    if (format.boolProperty(rtf::kBareLineFeed) == bareLf) return;
+    if (bareLf)
+        format.setProperty(rtf::kBareLineFeed, true);
+    else
+        format.clearProperty(rtf::kBareLineFeed);
+    cursor.setBlockFormat(format);
+}
+
+// Gives the blocks from firstBlock on the kinds of their breaks: break k ends
+// block firstBlock + k. `nowBare` is the mark those blocks carry now, so only
+// the others are touched.
+void MarkBreaks(QTextDocument& doc, int firstBlock, const std::vector<unsigned char>& bareLf, bool nowBare) {
+    QTextCursor cursor(&doc);
+    QTextBlock block = doc.findBlockByNumber(firstBlock);
+    for (std::size_t k = 0; k < bareLf.size() && block.isValid(); ++k, block = block.next()) {
+        if ((bareLf[k] != 0) == nowBare) continue;
+        cursor.setPosition(block.position());
+        SetBareLf(cursor, bareLf[k] != 0);
+    }
 }
 
 int ButtonCode(Qt::MouseButton button) {
@@ -117,15 +152,22 @@ RichTextBox::~RichTextBox() = default;
 // --- Text and positions ---
 
 std::u16string RichTextBox::Text() const {
-    if (!textCache_) textCache_ = FromDocumentText(document()->toRawText());
+    if (!textCache_) textCache_ = FromDocumentText(document()->toRawText(), Index().bareLf, 0);
     return *textCache_;
 }
 
 void RichTextBox::SetText(const std::u16string& text) {
-    const QString content = ToDocumentText(text);
+    std::vector<unsigned char> bareLf;
+    const QString content = ToDocumentText(text, &bareLf);
     // The document's own setPlainText starts from a cleared document with
-    // default formats.
-    ReplaceContent([&](QTextDocument& doc) { doc.setPlainText(content); });
+    // default formats; the bare LF breaks are marked after, in one go.
+    ReplaceContent([&](QTextDocument& doc) {
+        doc.setPlainText(content);
+        QTextCursor edit(&doc);
+        edit.beginEditBlock();
+        MarkBreaks(doc, 0, bareLf, false);
+        edit.endEditBlock();
+    });
 }
 
 void RichTextBox::ReplaceContent(const std::function<void(QTextDocument&)>& fill) {
@@ -144,40 +186,78 @@ void RichTextBox::ReplaceContent(const std::function<void(QTextDocument&)>& fill
         setTextCursor(QTextCursor(doc));
     }
     textCache_.reset();
+    index_.valid = false;
     RaiseChange();
 }
 
-int RichTextBox::TextLength() const {
-    const QTextDocument* doc = document();
-    return (doc->characterCount() - 1) + (doc->blockCount() - 1);
+const RichTextBox::BlockIndex& RichTextBox::Index() const {
+    if (!index_.valid) BuildIndex();
+    return index_;
 }
 
-int RichTextBox::TextPosition(int documentPosition) const {
+void RichTextBox::BuildIndex() const {
     const QTextDocument* doc = document();
-    const int position = std::clamp(documentPosition, 0, doc->characterCount() - 1);
-    // Every break before the position's block reads as two characters.
-    return position + doc->findBlock(position).blockNumber();
+    const int blocks = doc->blockCount();
+    BlockIndex& index = index_;
+    index.documentStart.resize(static_cast<std::size_t>(blocks));
+    index.textStart.resize(static_cast<std::size_t>(blocks));
+    index.bareLf.assign(static_cast<std::size_t>(blocks), 0);
+    // Blocks share their formats: look each format up once.
+    int lastFormat = -1;
+    bool lastBare = false;
+    int position = 0;
+    int crLf = 0;
+    int number = 0;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next(), ++number) {
+        index.documentStart[number] = position;
+        index.textStart[number] = position + crLf;
+        position += block.length();
+        if (number == blocks - 1) break;  // the last block has no break
+        const int format = block.blockFormatIndex();
+        if (format != lastFormat) {
+            lastFormat = format;
+            lastBare = IsBareLf(block);
+        }
+        index.bareLf[number] = lastBare ? 1 : 0;
+        crLf += lastBare ? 0 : 1;
+    }
+    index.characters = doc->characterCount() - 1;
+    index.crLfBreaks = crLf;
+    index.valid = true;
+}
+
+int RichTextBox::TextLength() const {
+    const BlockIndex& index = Index();
+    return index.characters + index.crLfBreaks;
+}
+
+namespace {
+// The last entry of a sorted table at or before `value` (0 when none is).
+int LastAtOrBefore(const std::vector<int>& starts, int value) {
+    const auto it = std::upper_bound(starts.begin(), starts.end(), value);
+    return it == starts.begin() ? 0 : static_cast<int>(it - starts.begin()) - 1;
+}
+}  // namespace
+
+int RichTextBox::TextPosition(int documentPosition) const {
+    const BlockIndex& index = Index();
+    const int position = std::clamp(documentPosition, 0, index.characters);
+    const int block = LastAtOrBefore(index.documentStart, position);
+    // Every CR LF break before the position's block reads as two characters.
+    return position + (index.textStart[block] - index.documentStart[block]);
 }
 
 RichTextBox::DocPosition RichTextBox::DocumentPosition(int textPosition) const {
-    const QTextDocument* doc = document();
-    const int target = std::clamp(textPosition, 0, TextLength());
-    // The last block whose Text start (its position plus its number) is at or
-    // before the target.
-    int low = 0;
-    int high = doc->blockCount() - 1;
-    while (low < high) {
-        const int middle = low + (high - low + 1) / 2;
-        if (doc->findBlockByNumber(middle).position() + middle <= target)
-            low = middle;
-        else
-            high = middle - 1;
-    }
-    const QTextBlock block = doc->findBlockByNumber(low);
-    const int offset = target - (block.position() + low);
-    const int length = block.length() - 1;  // without its break
-    if (offset <= length) return {block.position() + offset, false};
-    return {block.position() + length, true};  // between the CR and the LF
+    const BlockIndex& index = Index();
+    const int target = std::clamp(textPosition, 0, index.characters + index.crLfBreaks);
+    const int block = LastAtOrBefore(index.textStart, target);
+    const int start = index.documentStart[block];
+    const int end = block + 1 < static_cast<int>(index.documentStart.size())
+                        ? index.documentStart[block + 1] - 1
+                        : index.characters;  // where its break stands
+    const int offset = target - index.textStart[block];
+    if (offset <= end - start) return {start + offset, false};
+    return {end, true};  // between the CR and the LF
 }
 
 int RichTextBox::SelStart() const { return TextPosition(textCursor().selectionStart()); }
@@ -206,21 +286,141 @@ void RichTextBox::SetSelLength(int length) {
 }
 
 std::u16string RichTextBox::SelText() const {
-    return FromDocumentText(textCursor().selectedText());
+    const QTextCursor cursor = textCursor();
+    const int firstBlock = LastAtOrBefore(Index().documentStart, cursor.selectionStart());
+    return FromDocumentText(cursor.selectedText(), Index().bareLf, firstBlock);
 }
 
 void RichTextBox::SetSelText(const std::u16string& text) {
+    std::vector<unsigned char> bareLf;
+    const QString content = ToDocumentText(text, &bareLf);
     QTextCursor cursor = textCursor();
     // One edit block: one Change for the removal and the insertion together.
     cursor.beginEditBlock();
-    cursor.insertText(ToDocumentText(text));
+    const bool endBare = RemoveSelection(cursor);
+    // The breaks inserted copy the format of the block they split, so only
+    // those of the other kind need marking.
+    const int firstBlock = cursor.blockNumber();
+    cursor.insertText(content);
+    MarkBreaks(*document(), firstBlock, bareLf, endBare);
     cursor.endEditBlock();
     setTextCursor(cursor);
 }
 
-void RichTextBox::OnContentsChange(int /*position*/, int removed, int added) {
+bool RichTextBox::RemoveSelection(QTextCursor& cursor) {
+    const QTextBlock endBlock = document()->findBlock(cursor.selectionEnd());
+    const bool endBare = endBlock.next().isValid() && IsBareLf(endBlock);
+    cursor.removeSelectedText();
+    // The joined block ends where the selection's last block did, so it takes
+    // that block's break; the document would leave it the first block's format.
+    SetBareLf(cursor, endBare);
+    return endBare;
+}
+
+void RichTextBox::ReplaceSelection(const std::function<void()>& insert) {
+    // Taking the selection out first, the breaks the insertion brings copy the
+    // joined line's format with its right ending.
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();  // one undo step, one Change
+    RemoveSelection(cursor);
+    setTextCursor(cursor);
+    insert();
+    cursor.endEditBlock();
+}
+
+void RichTextBox::OnContentsChange(int position, int removed, int added) {
     textCache_.reset();
-    if (quietDepth_ == 0 && (removed != 0 || added != 0)) RaiseChange();
+    if (quietDepth_ > 0 || userEditDepth_ == 0) {
+        index_.valid = false;
+        if (quietDepth_ == 0 && (removed != 0 || added != 0)) RaiseChange();
+        return;
+    }
+    // A user's edit: the index still shows the document before this change.
+    // When the change took out a break, the block now holding `position +
+    // added` ends with the break of the old block that held `position +
+    // removed`, but the document gave it the format of the block it joined.
+    if (removed != 0 || added != 0) userEditChanged_ = true;
+    const BlockIndex& before = Index();
+    const int oldEnd = std::min(position + removed, before.characters);
+    const int oldLast = LastAtOrBefore(before.documentStart, oldEnd);
+    const bool joined = LastAtOrBefore(before.documentStart, position) != oldLast;
+    const bool bare = before.bareLf[oldLast] != 0;
+    BuildIndex();  // a later change of the same edit starts from here
+    if (!joined) return;
+    QTextCursor at(document());
+    at.setPosition(std::min(position + added, index_.characters));
+    const int block = LastAtOrBefore(index_.documentStart, at.position());
+    if (block + 1 < static_cast<int>(index_.bareLf.size())) index_.bareLf[block] = bare ? 1 : 0;
+    joins_.emplace_back(at, bare);
+}
+
+void RichTextBox::UserEdit(const std::function<void()>& edit, bool mayJoin) {
+    if (userEditDepth_ > 0) {
+        edit();
+        return;
+    }
+    Index();  // the document before the edit, to compare with
+    joins_.clear();
+    userEditChanged_ = false;
+    // An edit that may join lines runs in an edit block of its own, so that
+    // the mending after it can join that block and one undo takes both back.
+    // Other edits stay out of one: it would keep the document from merging
+    // typed characters into one undo step.
+    ++userEditDepth_;
+    if (mayJoin) {
+        QTextCursor group(document());
+        group.beginEditBlock();
+        edit();
+        group.endEditBlock();  // the document reports the change here
+    } else {
+        edit();
+    }
+    --userEditDepth_;
+    {
+        QuietScope quiet(*this);
+        for (auto& [cursor, bare] : joins_) {
+            const QTextBlock block = cursor.block();
+            const bool wanted = bare && block.next().isValid();
+            if (IsBareLf(block) == wanted) continue;
+            cursor.joinPreviousEditBlock();
+            SetBareLf(cursor, wanted);
+            cursor.endEditBlock();
+        }
+    }
+    joins_.clear();
+    if (userEditChanged_) RaiseChange();
+}
+
+bool RichTextBox::SelectionSpansBlocks() const {
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection()) return false;
+    const QTextDocument* doc = document();
+    return doc->findBlock(cursor.selectionStart()) != doc->findBlock(cursor.selectionEnd());
+}
+
+void RichTextBox::keyPressEvent(QKeyEvent* event) {
+    // Undo and redo bring back the formats they stored; nothing to mend.
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !isReadOnly() && SelectionSpansBlocks()) {
+        ReplaceSelection([&] { QTextEdit::keyPressEvent(event); });
+        return;
+    }
+    const QTextCursor cursor = textCursor();
+    const bool mayJoin = SelectionSpansBlocks() ||
+                         (event->key() == Qt::Key_Backspace && cursor.atBlockStart()) ||
+                         (event->key() == Qt::Key_Delete && cursor.atBlockEnd());
+    UserEdit([&] { QTextEdit::keyPressEvent(event); }, mayJoin);
+}
+
+void RichTextBox::insertFromMimeData(const QMimeData* source) {
+    if (!isReadOnly() && SelectionSpansBlocks())
+        ReplaceSelection([&] { QTextEdit::insertFromMimeData(source); });
+    else
+        UserEdit([&] { QTextEdit::insertFromMimeData(source); }, false);
 }
 
 void RichTextBox::RaiseChange() {

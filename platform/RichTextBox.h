@@ -1,12 +1,18 @@
 #pragma once
 // The rich-text box: an editing pane holding formatted text, which the program
-// reads and writes as plain text with CR LF line breaks and edits through its
-// selection.
+// reads and writes as plain text with the line breaks it was given ("\r\n",
+// "\n" or "\r") and edits through its selection.
 //
 // How Text maps onto the document the box holds:
-// - a paragraph break of the document reads as "\r\n" (so do the frame marks
-//   U+FDD0/U+FDD1 a table brings along: each is a break between blocks);
-// - a line break inside a paragraph (U+2028) reads as a bare "\n";
+// - a "\r\n" is a paragraph break of the document; so is a bare "\n", whose
+//   block (the one the break ends) carries the block format property
+//   rtf::kBareLineFeed. A text with LF endings thus has one paragraph per line
+//   like a CR LF text: one paragraph holding the whole file would be laid out
+//   as a whole on every keystroke. A marked break reads as "\n", any other as
+//   "\r\n" (the frame marks U+FDD0/U+FDD1 a table brings along included: each
+//   is a break between blocks);
+// - a line break inside a paragraph (U+2028, what RTF's \line gives) reads as
+//   a bare "\n" too;
 // - a bare "\r" is held inside its paragraph as U+240D (SYMBOL FOR CARRIAGE
 //   RETURN, drawn as a small "CR"), because the document cannot hold a raw CR:
 //   the box shows where the file had one, and Text gives back "\r". A U+240D
@@ -18,20 +24,31 @@
 // U+240D, U+2028, U+2029 itself, none of which code page 936 has), and a file
 // loaded and saved as plain text keeps every byte.
 //
-// SelStart and SelLength count characters of Text as it reads: a "\r\n" counts
-// two. A selection never splits one: a start that falls between its CR and LF
-// moves back before the CR, an end that falls there moves on past the LF, so a
-// selection touching half a line break holds all of it. Positions beyond the
-// text are taken as its end; a negative length as 0.
+// Editing keeps the line endings: a break typed or pasted into a line takes
+// that line's ending (the document copies the block format, marker included,
+// to the new block; the last line, having no ending, gives "\r\n"), and when
+// breaks are deleted the joined line keeps the ending of the line that now
+// ends it (the document would leave it the first line's format, so the box
+// mends it after each edit). SetSelText gives each "\n" and "\r\n" its own
+// kind.
 //
-// Positions are mapped through the document's block index (a paragraph break
-// adds one to the offset of every position after it), so a look-up costs a
-// few tree searches, not a walk over the text.
+// SelStart and SelLength count characters of Text as it reads: a "\r\n" counts
+// two, a bare "\n" one. A selection never splits a "\r\n": a start that falls
+// between its CR and LF moves back before the CR, an end that falls there
+// moves on past the LF, so a selection touching half a line break holds all of
+// it. Positions beyond the text are taken as its end; a negative length as 0.
+//
+// Positions are mapped through an index of the blocks (where each starts in
+// the document and in Text), built once after each change of the document and
+// searched by halves, so a look-up never walks the text.
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QString>
+#include <QTextCursor>
 #include <QTextEdit>
 
 #include "engine/TextBox.h"
@@ -53,8 +70,8 @@ public:
     explicit RichTextBox(QWidget* parent = nullptr);
     ~RichTextBox() override;
 
-    // The whole text, line breaks as CR LF. Setting it replaces the content
-    // and all its formatting (the box's own font stays).
+    // The whole text, line breaks as held (see above). Setting it replaces the
+    // content and all its formatting (the box's own font stays).
     std::u16string Text() const override;
     void SetText(const std::u16string& text);
     // Length of Text, without building it.
@@ -111,9 +128,35 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // Per block: where it starts in the document and in Text, and whether its
+    // break is a bare LF.
+    struct BlockIndex {
+        bool valid = false;
+        int characters = 0;  // the document's characters, without the final break
+        int crLfBreaks = 0;
+        std::vector<int> documentStart;
+        std::vector<int> textStart;
+        std::vector<unsigned char> bareLf;
+    };
+    const BlockIndex& Index() const;
+    void BuildIndex() const;
+    // Runs a user's edit (keys, paste, drop) and then gives every line joined
+    // by it the ending of the line whose break now ends it; one Change.
+    // `mayJoin`: the edit may take out a break (the selection spans one, or
+    // a deleting key stands next to one).
+    void UserEdit(const std::function<void()>& edit, bool mayJoin);
+    bool SelectionSpansBlocks() const;
+    // Removes the cursor's selection; the joined block keeps the break of the
+    // selection's last block. Gives whether that break is a bare LF.
+    bool RemoveSelection(QTextCursor& cursor);
+    // Removes the selection so, then runs `insert` (a paste, a typed break)
+    // at the caret; one undo step.
+    void ReplaceSelection(const std::function<void()>& insert);
     struct DocPosition {
         int position;     // in the document
         bool insideBreak; // the Text position fell between a CR and its LF
@@ -132,6 +175,13 @@ private:
 
     // Text as it last read, until the next change of the document.
     mutable std::optional<std::u16string> textCache_;
+    mutable BlockIndex index_;
+    // While a user's edit runs: the joins it made (a caret in each joined
+    // block, and whether that block's break is a bare LF), and whether it
+    // changed the text.
+    int userEditDepth_ = 0;
+    std::vector<std::pair<QTextCursor, bool>> joins_;
+    bool userEditChanged_ = false;
     // > 0 while the box itself changes formats or replaces the whole text:
     // the document's change notices are then no Change of their own.
     int quietDepth_ = 0;

@@ -3,7 +3,11 @@
 // writing one out, apart from the widget so that both can be tested alone.
 //
 // The document the box holds maps to RTF like this:
-// - a paragraph break is \par (the last paragraph is closed by one too);
+// - a paragraph break is \par (the last paragraph is closed by one too),
+//   except after a block marked with kBareLineFeed: the box keeps a bare LF of
+//   its Text as a paragraph break too (a text with LF endings would otherwise
+//   be one huge paragraph, laid out as a whole on every keystroke), and such a
+//   break is written as \line, which reads back as a bare LF again;
 // - a line break inside a paragraph (U+2028) is \line, a tab \tab;
 // - the box's stand-in for a bare carriage return (U+240D) is the byte \'0d,
 //   and any other control character its own \'hh byte;
@@ -12,10 +16,16 @@
 // - character formatting: font (by name, through the font table), size, bold,
 //   italic, underline, strike-through and colour (through the colour table).
 #include <QByteArray>
+#include <QTextFormat>
 
 class QTextDocument;
 
 namespace platform::rtf {
+
+// Block format property (bool): the block's paragraph break stands for a bare
+// "\n" of the box's Text rather than "\r\n". Meaningless on the last block,
+// which has no break after it.
+inline constexpr int kBareLineFeed = QTextFormat::UserProperty + 0x4C46;
 
 // True when the bytes are an RTF document: they begin with "{\rtf".
 bool IsRtf(const QByteArray& bytes);

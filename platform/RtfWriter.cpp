@@ -200,7 +200,10 @@ public:
             }
             // An empty paragraph keeps its formatting for what is typed into it.
             if (empty) Change(text, first, current, PropsOf(-1, block.charFormat()));
-            text.Word("\\par");
+            // A break the box holds for a bare LF goes out as a line break, which
+            // reads back as that LF; the last block has no break of its own.
+            const bool last = !block.next().isValid();
+            text.Word(!last && block.blockFormat().boolProperty(kBareLineFeed) ? "\\line" : "\\par");
             text.Raw("\r\n");
         }
 

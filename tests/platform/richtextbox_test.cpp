@@ -85,6 +85,12 @@ TEST(RichTextBoxText, SetThenReadGivesTheSameText) {
         std::u16string(u"nul\0inside", 10),
         U(u"\uF881\uF8FF\uE000 stray bytes and user-defined"),
         U(u"中文\r\n繁體\n混合\r"),
+        U(u"lf\nonly\nlines"),               // a web page or Linux text file
+        U(u"ends with a bare LF\n"),
+        U(u"\n\n"),                          // empty lines, LF only
+        U(u"\nx\n\ny\n"),
+        U(u"a\r\nb\nc\rd\n\r\ne\r\n\n"),     // every kind, side by side
+        U(u"\r\n\n\r\n\n"),
     };
     RichTextBox box;
     for (const auto& text : texts) {
@@ -92,6 +98,21 @@ TEST(RichTextBoxText, SetThenReadGivesTheSameText) {
         EXPECT_EQ(box.Text(), text) << Printable(text);
         EXPECT_EQ(box.TextLength(), static_cast<int>(text.size())) << Printable(text);
     }
+}
+
+TEST(RichTextBoxText, LfOnlyTextHoldsOneParagraphPerLine) {
+    // What keeps a big text with LF endings as quick as one with CR LF: the
+    // document lays out paragraph by paragraph, so each line must be one.
+    std::u16string text;
+    for (int i = 0; i < 20000; ++i) text += u"第 " + QString::number(i).toStdU16String() + u" 行\n";
+    RichTextBox box;
+    box.SetText(text);
+    EXPECT_EQ(box.document()->blockCount(), 20001);
+    EXPECT_EQ(box.Text(), text);
+    const int at = static_cast<int>(text.find(u"第 12345 行"));
+    Select(box, at, 10);
+    EXPECT_EQ(box.SelText(), U(u"第 12345 行\n"));
+    EXPECT_EQ(box.SelStart(), at);
 }
 
 TEST(RichTextBoxText, SettingTextDropsFormattingAndPutsTheCaretAtTheStart) {
@@ -133,6 +154,10 @@ TEST(RichTextBoxSelection, PositionsCountCrLfAsTwoAndNeverSplitIt) {
         {4, 2, 4, 2, u"cd"},
         {6, 1, 6, 1, u"\r"},        // a bare CR is one character
         {9, 1, 9, 1, u"\n"},        // so is a bare LF
+        {9, 0, 9, 0, u""},          // before a bare LF
+        {10, 0, 10, 0, u""},        // after it: the next line's start
+        {8, 3, 8, 3, u"f\ng"},
+        {10, 3, 10, 4, u"gh\r\n"},  // a bare LF before, a CR LF at the end
         {5, 5, 5, 5, u"d\ref\n"},
         {4, 100, 4, 10, u"cd\ref\ngh\r\n"},  // a length past the end stops there
         {12, 2, 12, 2, u"\r\n"},
@@ -200,6 +225,93 @@ TEST(RichTextBoxSelection, SettingSelTextReplacesAndLeavesTheCaretAfterIt) {
     box.SetSelText(u"");
     EXPECT_EQ(box.Text(), U(u"abX\r\nY\rZ+def"));
     EXPECT_EQ(box.SelStart(), 10);
+}
+
+TEST(RichTextBoxSelection, SelTextKeepsEveryLineEnding) {
+    // The joined line keeps the ending of the line the selection ended in;
+    // inserted breaks keep their own kinds.
+    const struct {
+        const char16_t* text;
+        int start;
+        int length;
+        const char16_t* replacement;
+        const char16_t* expected;
+    } cases[] = {
+        {u"ab\ncd\r\nef", 1, 3, u"X", u"aXd\r\nef"},           // spans a bare LF, ends before CR LF
+        {u"ab\r\ncd\nef", 1, 4, u"X", u"aXd\nef"},             // spans a CR LF, ends before a bare LF
+        {u"ab\ncd", 2, 1, u"", u"abcd"},                       // the bare LF alone
+        {u"ab\ncd\n", 1, 5, u"Z", u"aZ"},                      // up to the end
+        {u"ab\ncd", 1, 0, u"x\r\ny\nz", u"ax\r\ny\nzb\ncd"},    // inserted into a bare-LF line
+        {u"ab\r\ncd", 1, 0, u"x\ny\r\nz", u"ax\ny\r\nzb\r\ncd"},  // into a CR LF line
+        {u"a\nb", 3, 0, u"\n", u"a\nb\n"},                     // after the last line
+        {u"a\nb", 3, 0, u"\r\n\n", u"a\nb\r\n\n"},
+        {u"a\nb\nc", 0, 5, u"1\r\n2\n3\r", u"1\r\n2\n3\r"},     // all of it
+        {u"a\n\nb", 2, 1, u"\r\n", u"a\n\r\nb"},              // an empty line's break swapped
+    };
+    RichTextBox box;
+    for (const auto& c : cases) {
+        const std::u16string replacement(c.replacement);
+        box.SetText(c.text);
+        Select(box, c.start, c.length);
+        box.SetSelText(replacement);
+        const std::u16string expected(c.expected);
+        SCOPED_TRACE(Printable(c.text) + " <- " + Printable(replacement));
+        EXPECT_EQ(box.Text(), expected) << Printable(box.Text());
+        EXPECT_EQ(box.TextLength(), static_cast<int>(expected.size()));
+        EXPECT_EQ(box.SelStart(), c.start + static_cast<int>(replacement.size()));
+        Select(box, 0, box.TextLength());
+        EXPECT_EQ(box.SelText(), expected);
+    }
+}
+
+TEST(RichTextBoxSelection, EditingKeysKeepEveryLineEnding) {
+    // A typed break takes the ending of the line it splits; a deleted break
+    // leaves the joined line with the ending of the line that now ends it.
+    struct Key {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+    };
+    const Key backspace{Qt::Key_Backspace, Qt::NoModifier, {}};
+    const Key del{Qt::Key_Delete, Qt::NoModifier, {}};
+    const Key enter{Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")};
+    const Key x{0, Qt::NoModifier, QStringLiteral("X")};
+    const Key undo{Qt::Key_Z, Qt::ControlModifier, {}};
+    const struct {
+        const char16_t* text;
+        int start;
+        int length;
+        std::vector<Key> keys;
+        const char16_t* expected;
+    } cases[] = {
+        {u"ab\ncd\r\nef", 3, 0, {backspace}, u"abcd\r\nef"},
+        {u"ab\r\ncd\nef", 4, 0, {backspace}, u"abcd\nef"},
+        {u"ab\ncd\r\nef", 2, 0, {del}, u"abcd\r\nef"},
+        {u"ab\ncd", 3, 0, {backspace}, u"abcd"},                    // into the last line
+        {u"ab\ncd", 3, 0, {backspace, enter}, u"ab\r\ncd"},        // which has no LF ending
+        {u"ab\ncd\r\nef", 1, 3, {x}, u"aXd\r\nef"},                // typed over a bare LF
+        {u"ab\r\ncd\nef", 1, 4, {x}, u"aXd\nef"},
+        {u"ab\ncd", 1, 0, {enter}, u"a\nb\ncd"},
+        {u"ab\ncd\r\nef", 1, 3, {enter}, u"a\r\nd\r\nef"},         // over a bare LF: the ending after it
+        {u"ab\r\ncd\nef", 1, 4, {enter}, u"a\nd\nef"},
+        {u"ab\ncd", 2, 0, {enter}, u"ab\n\ncd"},
+        {u"ab\r\ncd", 1, 0, {enter}, u"a\r\nb\r\ncd"},
+        {u"ab\ncd\r\nef", 3, 0, {backspace, undo}, u"ab\ncd\r\nef"},  // one undo takes all back
+        {u"ab\ncd\r\nef", 2, 0, {del, x, backspace, del}, u"abd\r\nef"},
+        {u"ab\ncd", 1, 0, {x, x, undo}, u"ab\ncd"},                  // typing stays one undo step
+    };
+    RichTextBox box;
+    for (const auto& c : cases) {
+        box.SetText(c.text);
+        Select(box, c.start, c.length);
+        for (const Key& k : c.keys) PressKey(&box, k.key, k.modifiers, k.text);
+        const std::u16string expected(c.expected);
+        SCOPED_TRACE(Printable(c.text));
+        EXPECT_EQ(box.Text(), expected) << Printable(box.Text());
+        EXPECT_EQ(box.TextLength(), static_cast<int>(expected.size()));
+        Select(box, 0, box.TextLength());
+        EXPECT_EQ(box.SelText(), expected);
+    }
 }
 
 TEST(RichTextBoxSelection, CharsetRewriteThroughTheSelectionKeepsTheRest) {
@@ -417,6 +529,19 @@ TEST(RichTextBoxEvents, CtrlXCAndVGoThroughTheClipboard) {
     box.SetSelStart(box.TextLength());
     PressKey(&box, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(box.Text(), U(u"cut keeppasted\r\ntwo lines"));
+
+    // Pasted over a bare LF: the pasted breaks take the ending of the line
+    // they land in, and the joined line keeps the one of the line that ends it.
+    box.SetText(u"ab\ncd\r\nef\ngh");
+    clipboard->setText(QStringLiteral("1\n2"));
+    Select(box, 1, 3);  // "b\nc"
+    PressKey(&box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box.Text(), U(u"a1\r\n2d\r\nef\ngh")) << Printable(box.Text());
+    Select(box, 9, 3);  // "f\ng": joined into the last line, which has no ending
+    PressKey(&box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box.Text(), U(u"a1\r\n2d\r\ne1\r\n2h")) << Printable(box.Text());
+    PressKey(&box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box.Text(), U(u"a1\r\n2d\r\nef\ngh")) << "one undo step";
 }
 
 // --- Place ---
@@ -463,6 +588,8 @@ TEST_F(RichTextBoxFile, PlainTextLoadThenSaveKeepsEveryByte) {
         QByteArray("a\nb"),                      // lone LF
         QByteArray("a\r\nb\r\n"),                // CR LF
         QByteArray("\r\r\n\n\n\r"),
+        QByteArray("<p>\n\xD6\xD0\n\n</p>\n"),      // LF endings, trailing LF
+        QByteArray("\n\r\n\r\n\n\r\n"),
         QByteArray("nul\0inside\0", 11),
         QByteArray("\xD6\xD0\xCE\xC4 GBK"),      // 中文
         QByteArray("\xA4\xA4\xA4\xE5 BIG5 bytes"),
@@ -561,6 +688,23 @@ TEST_F(RichTextBoxFile, RtfLoadsAsRichTextAndSavesBack) {
     EXPECT_EQ(again.Text(), text);
     Select(again, 0, 4);
     EXPECT_EQ(again.SelBold(), true);
+}
+
+TEST_F(RichTextBoxFile, RtfSaveKeepsEveryLineEnding) {
+    const std::u16string texts[] = {
+        u"lf\nonly\n",
+        u"\n\n",
+        u"a\r\nb\nc\rd\n\r\ne",
+    };
+    for (const auto& text : texts) {
+        RichTextBox box;
+        box.SetText(text);
+        ASSERT_TRUE(box.SaveFile(Path("lf.rtf"), RichTextBox::rtfRTF));
+        RichTextBox again;
+        ASSERT_TRUE(again.LoadFile(Path("lf.rtf")));
+        EXPECT_EQ(again.Text(), text) << Printable(text);
+        EXPECT_EQ(again.TextLength(), static_cast<int>(text.size())) << Printable(text);
+    }
 }
 
 }  // namespace

@@ -27,11 +27,14 @@ using platform::rtf::Write;
 
 // ---- the box's view of a document ----
 
-// The box's Text: paragraphs joined by CR LF, U+2028 a bare LF, U+240D a bare CR.
+bool BareLf(const QTextBlock& b) { return b.blockFormat().boolProperty(platform::rtf::kBareLineFeed); }
+
+// The box's Text: paragraphs joined by CR LF, or by a bare LF after a block
+// marked so; U+2028 a bare LF, U+240D a bare CR.
 std::u16string BoxText(const QTextDocument& doc) {
     std::u16string text;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        if (b != doc.begin()) text += u"\r\n";
+        if (b != doc.begin()) text += BareLf(b.previous()) ? u"\n" : u"\r\n";
         for (QChar c : b.text()) {
             if (c == QChar::LineSeparator) text += u'\n';
             else if (c.unicode() == 0x240D) text += u'\r';
@@ -52,14 +55,15 @@ void SetBoxText(QTextDocument& doc, std::u16string_view text, const QTextCharFor
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+        if (c == u'\n' || (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')) {
             flush();
+            QTextBlockFormat ending;
+            if (c == u'\n') ending.setProperty(platform::rtf::kBareLineFeed, true);
+            cursor.setBlockFormat(ending);
             cursor.insertBlock(QTextBlockFormat(), format);
-            ++i;
+            if (c == u'\r') ++i;
         } else if (c == u'\r') {
             run += QChar(0x240D);
-        } else if (c == u'\n') {
-            run += QChar(QChar::LineSeparator);
         } else {
             run += QChar(c);
         }
@@ -116,7 +120,7 @@ std::vector<Span> Spans(const QTextDocument& doc) {
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         if (b != doc.begin()) {
             if (spans.empty()) add(Resolve(b.previous().charFormat(), doc.defaultFont()));
-            spans.back().text += u"\r\n";
+            spans.back().text += BareLf(b.previous()) ? u"\n" : u"\r\n";
         }
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -502,6 +506,10 @@ TEST(RtfRoundTrip, TextAndFormattingComeBack) {
         {"ends with CR LF", {{u"a\r\n", none}}},
         {"only CR LFs", {{u"\r\n\r\n", none}}},
         {"bare LF, bare CR and tab", {{u"a\nb\rc\td\r\r\n\ne", none}}},
+        {"LF-only lines", {{u"<html>\n<body>\n\n中文\n</body>\n", none}}},
+        {"mixed endings", {{u"\n\r\n\n\rx\r\n\n\r\ny\n", none}}},
+        {"LF lines in runs",
+         {{u"粗\n", Format(kSong, 16, true)}, {u"\n普通\n", none}, {u"红\r\n\n", Format("", 0, false, false, false, false, QColor(255, 0, 0))}}},
         {"other control characters", {{u"\x01\x08\x0b\x0c\x1b\x1f\x7f" + std::u16string(1, u'\0') + u"z", none}}},
         {"RTF's own characters", {{u"\\par {x} \\'41 ;", none}}},
         {"Chinese, simplified and traditional", {{u"简体中文，繁體中文：“引号”……—", none}}},
