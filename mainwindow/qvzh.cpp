@@ -10,6 +10,7 @@
 #include "engine/Host.h"
 #include "engine/Module1.h"
 #include "engine/th.h"
+#include "mainwindow/ScratchPage.h"
 #include "platform/Charset.h"
 #include "platform/DoEvents.h"
 #include "platform/System.h"
@@ -412,7 +413,7 @@ void qvzh::Form_Unload(int& Cancel) {
     // nothing of ours to delete.
     Step([] {
         if (!th::CurrentFolder.empty())
-            QFile::remove(QString::fromStdU16String(th::CurrentFolder) + QStringLiteral("bak.htm"));
+            ScratchPage::Remove(QString::fromStdU16String(th::CurrentFolder));
     });
     // 2. Every other window, the most recently loaded first.
     const std::vector<platform::Form*> loaded = platform::Form::Forms();

@@ -82,6 +82,16 @@ public:
     void Label14_MouseUp(int Button, int Shift, float X, float Y);
     void Label15_MouseUp(int Button, int Shift, float X, float Y);
 
+    // ---- Shared with the other windows ---------------------------------------
+    // Puts OriginalText back into the editing pane: the restore button's work
+    // without its beep, also the pop-up menu's restore item.
+    void RestoreOriginalText();
+    // The windows the command buttons open and close.
+    void ShowAboutBox();
+    void CloseAboutBox();
+    void ShowImportWindow();
+    void SelectBatchFiles();
+
     // The window's outline, in pixels from its top-left corner.
     static const std::vector<QPoint>& OutlinePoints();
 

@@ -9,6 +9,7 @@
 #include "MainWindowFixture.h"
 #include "engine/Host.h"
 #include "engine/th.h"
+#include "mainwindow/ScratchPage.h"
 #include "platform/System.h"
 
 namespace {
@@ -106,6 +107,7 @@ TEST_F(MainWindowTest, UnloadDeletesOnlyTheScratchPageAndEnds) {
     ASSERT_TRUE(dir.isValid());
     const QString folder = dir.path() + QLatin1Char('/');
     Touch(folder + "bak.htm");
+    ScratchPage::Written(folder + "bak.htm");  // the program's own page
     Touch(folder + "keep.htm");
     th::CurrentFolder = folder.toStdU16String();
 
@@ -114,6 +116,19 @@ TEST_F(MainWindowTest, UnloadDeletesOnlyTheScratchPageAndEnds) {
     EXPECT_FALSE(QFile::exists(folder + "bak.htm"));
     EXPECT_TRUE(QFile::exists(folder + "keep.htm"));
     EXPECT_FALSE(w.IsLoaded());
+    EXPECT_EQ(ends, 1);
+}
+
+TEST_F(MainWindowTest, UnloadLeavesAUsersOwnBakHtm) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + QLatin1Char('/');
+    Touch(folder + "bak.htm");  // there before the program wrote anything
+    th::CurrentFolder = folder.toStdU16String();
+
+    w.Unload();
+
+    EXPECT_TRUE(QFile::exists(folder + "bak.htm"));
     EXPECT_EQ(ends, 1);
 }
 
