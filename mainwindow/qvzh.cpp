@@ -350,6 +350,21 @@ void qvzh::WireEvents() {
     Label15.MouseMove = [this](int b, int s, float x, float y) { Label15_MouseMove(b, s, x, y); };
     Label14.MouseUp = [this](int b, int s, float x, float y) { Label14_MouseUp(b, s, x, y); };
     Label15.MouseUp = [this](int b, int s, float x, float y) { Label15_MouseUp(b, s, x, y); };
+
+    // File browser, command buttons, web document commands and pane toggles.
+    Drive1.Change = [this] { Drive1_Change(); };
+    Dir1.Change = [this] { Dir1_Change(); };
+    Dir1.Click = [this] { Dir1_Click(); };
+    Dir1.MouseDown = [this](int b, int s, float x, float y) { Dir1_MouseDown(b, s, x, y); };
+    File1.MouseMove = [this](int b, int s, float x, float y) { File1_MouseMove(b, s, x, y); };
+    Combo1.Change = [this] { Combo1_Change(); };
+    Command1.Click = [this](int Index) { Command1_Click(Index); };
+    Command3.Click = [this] { Command3_Click(); };
+    Command8.Click = [this] { Command8_Click(); };
+    Label9.Click = [this] { Label9_Click(); };
+    Label9.MouseMove = [this](int b, int s, float x, float y) { Label9_MouseMove(b, s, x, y); };
+    Command5.Click = [this] { Command5_Click(); };
+    Command7.Click = [this] { Command7_Click(); };
 }
 
 // ---- Life cycle -----------------------------------------------------------------

@@ -92,6 +92,25 @@ public:
     void ShowImportWindow();
     void SelectBatchFiles();
 
+    // ---- File browser, command buttons, web document commands, pane toggles ----
+    void Drive1_Change();
+    void Dir1_Change();
+    void Dir1_Click();
+    void Dir1_MouseDown(int Button, int Shift, float X, float Y);
+    void File1_MouseMove(int Button, int Shift, float X, float Y);
+    void Combo1_Change();
+    void Command1_Click(int Index);
+    void Command3_Click();
+    void Command8_Click();
+    void Label9_Click();
+    void Label9_MouseMove(int Button, int Shift, float X, float Y);
+    void Command5_Click();
+    void Command7_Click();
+    // The help file in the program's folder `folder` (one "/" between them).
+    static QString HelpFilePath(const QString& folder);
+    // The product's web page.
+    static QString WebPageAddress();
+
     // The window's outline, in pixels from its top-left corner.
     static const std::vector<QPoint>& OutlinePoints();
 
@@ -112,6 +131,12 @@ private:
     void ShowHoverFace(platform::ControlArray<platform::CommandButton>& hovered, int Index,
                        platform::ControlArray<platform::CommandButton>& other);
     void ClosePopupMenu();
+
+    // File browser, command buttons, web document commands.
+    void SaveEditorTextAs();
+    bool TraditionalChineseWarning(const QString& secondLine);
+    void TakeWebDocumentText(bool source);
+    bool revertingBrowser_ = false;
 
     MainHost host_{*this};
 };

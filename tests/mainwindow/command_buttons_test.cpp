@@ -1,0 +1,364 @@
+// The command buttons: Save As with its extension rule, restore, detect by
+// hand, help, the web page, the import's kept text and exit.
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include "MainWindowFixture.h"
+#include "codepage/Codepage.h"
+#include "engine/Mod.h"
+#include "engine/th.h"
+#include "mainwindow/ScratchPage.h"
+#include "mainwindow/TextWork.h"
+#include "platform/Dialogs.h"
+#include "platform/System.h"
+
+namespace {
+
+using platform::DialogAnswer;
+using platform::DialogKind;
+using platform::ScriptedDialogs;
+
+QByteArray Read(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+    return f.readAll();
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray Bytes936(const std::u16string& text) {
+    const std::string b = codepage::encode936(text);
+    return QByteArray(b.data(), static_cast<qsizetype>(b.size()));
+}
+
+// 中文 and a line break: plain text is these bytes in code page 936.
+const std::u16string kText = u"中文 text\r\n第二行";
+
+class CommandButtonsTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(dir_.isValid());
+        folder_ = dir_.path() + "/";
+        saved_ = {th::SaveAsName, th::CurrentFile, th::CurrentFolder, Mod::OriginalText};
+        w.RichTextBox1->SetText(kText);
+        th::SaveAsName = (folder_ + "a.txt").toStdU16String();
+        th::CurrentFolder = folder_.toStdU16String();
+        th::CurrentFile = (folder_ + "a.txt").toStdU16String();
+    }
+    void TearDown() override {
+        platform::SetShellOpenHook(nullptr);
+        th::SaveAsName = saved_[0];
+        th::CurrentFile = saved_[1];
+        th::CurrentFolder = saved_[2];
+        Mod::OriginalText = saved_[3];
+        if (w.IsLoaded()) {
+            w.RichTextBox1->SetText(u"");
+            w.Text2.SetText(QString());
+        }
+        MainWindowTest::TearDown();
+    }
+    // Save As answered with `picked` and the filter the user leaves chosen.
+    void SaveAs(const QString& picked, int filter, ScriptedDialogs& dialogs) {
+        dialogs.Answer(DialogAnswer::File(picked, filter));
+        w.Command1_Click(1);
+    }
+
+    QTemporaryDir dir_;
+    QString folder_;
+    std::vector<std::u16string> saved_;
+};
+
+TEST_F(CommandButtonsTest, SaveAsNamesTheFileByTheChosenFilter) {
+    struct Case {
+        const char* typed;
+        int filter;
+        const char* saved;  // the one file written
+        bool rtf;
+    };
+    const Case cases[] = {
+        {"b", 1, "b.txt", false},
+        {"b.html", 1, "b.txt", false},       // "." within the last five characters
+        {"b.backup", 1, "b.backup.txt", false},  // no "." within them
+        {"b", 2, "b.rtf", true},
+        {"b.txt", 2, "b.rtf", true},
+        {"b", 3, "b.htm", false},
+        {"b.html", 4, "b.html", false},      // used exactly as typed
+        {"b", 4, "b", false},
+        {"b.html", 3, "b.htm", false},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir out;
+        ASSERT_TRUE(out.isValid());
+        ScriptedDialogs dialogs;
+        SaveAs(out.path() + "/" + c.typed, c.filter, dialogs);
+        const QString expected = out.path() + "/" + c.saved;
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{c.saved}) << c.typed << " " << c.filter;
+        const QByteArray bytes = Read(expected);
+        if (c.rtf) {
+            EXPECT_TRUE(bytes.startsWith("{\\rtf1")) << c.typed;
+            // The RTF holds the text: 中 is \'d6\'d0 in code page 936.
+            EXPECT_TRUE(bytes.contains("\\'d6\\'d0")) << bytes.toStdString();
+        } else {
+            EXPECT_EQ(bytes, Bytes936(kText)) << c.typed << " " << c.filter;
+        }
+        EXPECT_EQ(QString::fromStdU16String(th::SaveAsName), expected);
+        EXPECT_EQ(w.CommonDialog1.FileName(), expected);
+        ASSERT_EQ(dialogs.Asked().size(), 1u) << "no question when nothing is replaced";
+    }
+}
+
+TEST_F(CommandButtonsTest, SaveAsPreselectsTheFilterByTheOfferedName) {
+    struct Case {
+        const char* offered;
+        int filterIndex;
+    };
+    const Case cases[] = {{"/d/a.txt", 1}, {"/d/A.TXT", 1}, {"/d/a.rtf", 2}, {"/d/a.htm", 3},
+                          {"/d/a.html", 3}, {"/d/a.SHTML", 3}, {"/d/a.doc", 4}, {"/d/noext", 4},
+                          {"", 4}};
+    for (const Case& c : cases) {
+        th::SaveAsName = QString::fromUtf8(c.offered).toStdU16String();
+        ScriptedDialogs dialogs;
+        dialogs.Answer(DialogAnswer::Cancel());
+        w.Command1_Click(1);
+        ASSERT_EQ(dialogs.Asked().size(), 1u);
+        const platform::FileDialogRequest& asked = dialogs.Asked()[0].file;
+        EXPECT_EQ(dialogs.Asked()[0].kind, DialogKind::SaveFile);
+        EXPECT_EQ(asked.filterIndex, c.filterIndex) << c.offered;
+        EXPECT_EQ(asked.fileName, QString::fromUtf8(c.offered));
+        EXPECT_EQ(asked.filter,
+                  QStringLiteral("TEXT文件(*.txt)|*.txt|RTF文件(*.rtf)|*.rtf|HTM文件(*.htm)|*.htm|所有文件(*.*)|*.*|"));
+    }
+}
+
+TEST_F(CommandButtonsTest, SaveAsClearsWhatOtherUsesLeftInTheSharedDialog) {
+    // As the batch selection and the font dialog leave it.
+    w.CommonDialog1.SetDialogTitle(QStringLiteral("批量转换文件选择"));
+    w.CommonDialog1.SetFlags(platform::cdlOFNAllowMultiselect | platform::cdlOFNExplorer | platform::cdlCFEffects);
+    w.CommonDialog1.SetCancelError(true);
+    ScriptedDialogs dialogs;
+    SaveAs(folder_ + "b", 1, dialogs);
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    const platform::FileDialogRequest& asked = dialogs.Asked()[0].file;
+    EXPECT_TRUE(asked.save);
+    EXPECT_EQ(asked.title, QString());
+    EXPECT_EQ(asked.flags & platform::cdlOFNAllowMultiselect, 0);
+    EXPECT_EQ(asked.flags & platform::cdlCFEffects, 0);
+    EXPECT_FALSE(w.CommonDialog1.CancelError());
+    EXPECT_EQ(Read(folder_ + "b.txt"), Bytes936(kText));
+}
+
+TEST_F(CommandButtonsTest, CancelWritesNothingAndKeepsTheName) {
+    Write(folder_ + "a.txt", "old");
+    ScriptedDialogs dialogs;
+    dialogs.Answer(DialogAnswer::Cancel());
+    w.Command1_Click(1);
+    EXPECT_EQ(QDir(folder_).entryList(QDir::Files), QStringList{"a.txt"});
+    EXPECT_EQ(Read(folder_ + "a.txt"), "old");
+    EXPECT_EQ(QString::fromStdU16String(th::SaveAsName), folder_ + "a.txt");
+}
+
+TEST_F(CommandButtonsTest, PickedFileIsReplacedWithoutAQuestion) {
+    Write(folder_ + "b.txt", "old");
+    ScriptedDialogs dialogs;
+    SaveAs(folder_ + "b.txt", 1, dialogs);
+    EXPECT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_EQ(Read(folder_ + "b.txt"), Bytes936(kText));
+}
+
+TEST_F(CommandButtonsTest, RenamedNameOfAnExistingFileAsksFirst) {
+    Write(folder_ + "b.txt", "keep me");
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer(DialogAnswer::File(folder_ + "b.html", 1)).Answer(DialogAnswer::Button(platform::vbNo));
+        w.Command1_Click(1);
+        ASSERT_EQ(dialogs.Asked().size(), 2u);
+        const platform::AskedDialog& question = dialogs.Asked()[1];
+        EXPECT_EQ(question.kind, DialogKind::MsgBox);
+        EXPECT_EQ(question.title, QStringLiteral("提示"));
+        EXPECT_EQ(question.style & 0xF, platform::vbYesNo);
+        EXPECT_TRUE(question.prompt.contains(folder_ + "b.txt"));
+        EXPECT_EQ(Read(folder_ + "b.txt"), "keep me");
+        EXPECT_FALSE(QFile::exists(folder_ + "b.html"));
+        EXPECT_EQ(QString::fromStdU16String(th::SaveAsName), folder_ + "a.txt");
+    }
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer(DialogAnswer::File(folder_ + "b.html", 1)).Answer(DialogAnswer::Button(platform::vbYes));
+        w.Command1_Click(1);
+        EXPECT_EQ(dialogs.Asked().size(), 2u);
+        EXPECT_EQ(Read(folder_ + "b.txt"), Bytes936(kText));
+        EXPECT_EQ(QString::fromStdU16String(th::SaveAsName), folder_ + "b.txt");
+    }
+    // b.backup with filter 1 becomes b.backup.txt: asked about too.
+    Write(folder_ + "b.backup.txt", "keep me too");
+    ScriptedDialogs dialogs;
+    dialogs.Answer(DialogAnswer::File(folder_ + "b.backup", 1));  // no answer left: No
+    w.Command1_Click(1);
+    EXPECT_EQ(dialogs.Asked().size(), 2u);
+    EXPECT_EQ(Read(folder_ + "b.backup.txt"), "keep me too");
+}
+
+TEST_F(CommandButtonsTest, DotInAFolderNameNeverMovesTheFile) {
+    ASSERT_TRUE(QDir(folder_).mkdir("my.d"));
+    ScriptedDialogs dialogs;
+    SaveAs(folder_ + "my.d/b", 1, dialogs);
+    EXPECT_EQ(Read(folder_ + "my.d/b.txt"), Bytes936(kText));
+    EXPECT_FALSE(QFile::exists(folder_ + "my.txt"));
+    EXPECT_EQ(QString::fromStdU16String(th::SaveAsName), folder_ + "my.d/b.txt");
+}
+
+TEST_F(CommandButtonsTest, SaveAsNeverWritesIntoAPipeOrAFolder) {
+    ASSERT_EQ(::mkfifo((folder_ + "pipe").toLocal8Bit().constData(), 0644), 0);
+    ASSERT_TRUE(QDir(folder_).mkdir("box.txt"));
+    ScriptedDialogs dialogs;
+    SaveAs(folder_ + "pipe", 4, dialogs);  // nobody reads the pipe
+    SaveAs(folder_ + "box", 1, dialogs);
+    EXPECT_EQ(QFileInfo(folder_ + "pipe").isFile(), false);
+    EXPECT_TRUE(QFileInfo(folder_ + "pipe").exists());
+    EXPECT_TRUE(QFileInfo(folder_ + "box.txt").isDir());
+}
+
+TEST_F(CommandButtonsTest, RestorePutsTheTextBackWithoutTouchingFiles) {
+    Mod::OriginalText = u"原来的文本";
+    w.Text2.SetText(QStringLiteral("其他"));
+    w.Command1_Click(3);
+    EXPECT_EQ(w.RichTextBox1->Text(), u"原来的文本");
+    EXPECT_EQ(w.Text2.Text(), QStringLiteral("原来的文本"));
+    EXPECT_EQ(w.Label2.Caption(), QStringLiteral("GBK"));  // the detector ran
+    EXPECT_EQ(QString::fromStdU16String(th::CurrentFile), folder_ + "a.txt");
+    EXPECT_TRUE(QDir(folder_).entryList(QDir::Files).isEmpty());
+    // OriginalText stays: restore can be repeated.
+    w.RichTextBox1->SetText(u"x");
+    w.RestoreOriginalText();
+    EXPECT_EQ(w.RichTextBox1->Text(), u"原来的文本");
+}
+
+TEST_F(CommandButtonsTest, RestoreBeforeAnythingWasLoadedEmptiesBothPanes) {
+    Mod::OriginalText.clear();
+    th::CurrentFile.clear();
+    w.Text2.SetText(QStringLiteral("typed"));
+    w.Command1_Click(3);
+    EXPECT_TRUE(w.RichTextBox1->Text().empty());
+    EXPECT_EQ(w.Text2.Text(), QString());
+    EXPECT_EQ(w.Label2.Caption(), QString());
+    EXPECT_TRUE(th::CurrentFile.empty());
+}
+
+TEST_F(CommandButtonsTest, RestoreOfAWebPageWritesTheScratchPageAndReadsItsCharset) {
+    struct Case {
+        const char* file;
+        std::u16string page;
+        int option;
+        QString label;
+    };
+    // 打開文檔 in BIG5 bytes: the detector alone would say BIG5.
+    const std::u16string big5 = codepage::decode936("\xA5\xB4\xB6\x7D\xA4\xE5\xC0\xC9");
+    const Case cases[] = {
+        {"page.htm", u"<meta content=\"text/html; charset=big5\">简体", 0, "BIG5"},
+        {"page.HTML", u"<meta content=\"text/html; charset=BIG5\">" + big5, 1, "GBK"},
+        {"page.shtml", u"<p>no declaration</p>" + big5, 1, "GBK"},
+    };
+    for (const Case& c : cases) {
+        ScratchPage::ResetForTests();
+        QTemporaryDir d;
+        const QString folder = d.path() + "/";
+        th::CurrentFolder = folder.toStdU16String();
+        th::CurrentFile = (folder + c.file).toStdU16String();
+        Mod::OriginalText = c.page;
+        w.RichTextBox1->SetText(u"converted");
+        w.WebBrowser1->SetVisible(true);
+        w.Text2.SetVisible(false);
+
+        w.Command1_Click(3);
+
+        EXPECT_EQ(w.RichTextBox1->Text(), c.page);
+        EXPECT_EQ(QString::fromStdU16String(th::CurrentFile), folder + "bak.htm") << c.file;
+        EXPECT_EQ(Read(folder + "bak.htm"), Bytes936(c.page));
+        EXPECT_FALSE(w.WebBrowser1->Visible());
+        EXPECT_TRUE(w.Text2.Visible());
+        EXPECT_TRUE(w.Option1[c.option].Value()) << c.file;
+        EXPECT_EQ(w.Label2.Caption(), c.label);
+        EXPECT_EQ(w.Label11.Caption(), c.label);
+        const std::size_t at = c.page.find(u"charset=big5");
+        EXPECT_EQ(th::CharsetPos, at == std::u16string::npos ? 0 : int(at) + 1);
+    }
+    ScratchPage::ResetForTests();
+}
+
+TEST_F(CommandButtonsTest, RestoreLeavesAUsersOwnBakHtmAlone) {
+    ScratchPage::ResetForTests();
+    Write(folder_ + "bak.htm", "the user's own page");
+    th::CurrentFile = (folder_ + "index.htm").toStdU16String();
+    Mod::OriginalText = u"<html>charset=big5</html>";
+    w.Command1_Click(3);
+    EXPECT_EQ(Read(folder_ + "bak.htm"), "the user's own page");
+    const QString page = QString::fromStdU16String(th::CurrentFile);
+    EXPECT_NE(page, folder_ + "bak.htm");
+    EXPECT_TRUE(page.endsWith("/bak.htm"));
+    EXPECT_EQ(Read(page), "<html>charset=big5</html>");
+    ScratchPage::ResetForTests();
+}
+
+TEST_F(CommandButtonsTest, RestoreWaitsWhileTextWorkRuns) {
+    Mod::OriginalText = u"older";
+    w.RichTextBox1->SetText(u"being converted");
+    {
+        TextWork busy;
+        w.Command1_Click(3);
+        EXPECT_EQ(w.RichTextBox1->Text(), u"being converted");
+    }
+    w.Command1_Click(3);
+    EXPECT_EQ(w.RichTextBox1->Text(), u"older");
+}
+
+TEST_F(CommandButtonsTest, DetectRunsTheDetectorByHand) {
+    w.RichTextBox1->SetText(codepage::decode936("\xA5\xB4\xB6\x7D\xA4\xE5\xC0\xC9"));
+    w.Label2.SetCaption(QString());
+    w.Command1_Click(6);
+    EXPECT_EQ(w.Label2.Caption(), QStringLiteral("BIG5"));
+    EXPECT_TRUE(w.Option1[0].Value());
+}
+
+TEST_F(CommandButtonsTest, HelpAndWebPageGoToTheShell) {
+    std::vector<QUrl> opened;
+    platform::SetShellOpenHook([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    w.Command1_Click(5);
+    w.Command1_Click(7);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(platform::ProgramFolder() + QStringLiteral("Qorvela3.0使用说明.chm")));
+    EXPECT_EQ(opened[1], QUrl(QStringLiteral("https://www.qorvela.example/")));
+}
+
+TEST_F(CommandButtonsTest, HelpPathHasOneSeparator) {
+    EXPECT_EQ(qvzh::HelpFilePath("/"), QStringLiteral("/Qorvela3.0使用说明.chm"));
+    EXPECT_EQ(qvzh::HelpFilePath("/opt/qorvela"), QStringLiteral("/opt/qorvela/Qorvela3.0使用说明.chm"));
+    EXPECT_EQ(qvzh::HelpFilePath("/opt/qorvela/"), QStringLiteral("/opt/qorvela/Qorvela3.0使用说明.chm"));
+}
+
+TEST_F(CommandButtonsTest, ImportKeepsTheEditorTextFirst) {
+    Mod::OriginalText = u"old";
+    w.RichTextBox1->SetText(u"before the import");
+    w.Command1_Click(9);
+    EXPECT_EQ(Mod::OriginalText, u"before the import");
+}
+
+TEST_F(CommandButtonsTest, ExitEndsTheProgram) {
+    w.Command1_Click(4);
+    EXPECT_FALSE(w.IsLoaded());
+    EXPECT_EQ(ends, 1);
+}
+
+}  // namespace
