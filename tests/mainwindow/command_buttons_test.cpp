@@ -2,6 +2,7 @@
 // hand, help, the web page, the import's kept text and exit.
 #include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -319,6 +320,15 @@ TEST_F(CommandButtonsTest, RestoreWaitsWhileTextWorkRuns) {
     }
     w.Command1_Click(3);
     EXPECT_EQ(w.RichTextBox1->Text(), u"older");
+}
+
+TEST_F(CommandButtonsTest, ClickLetsPendingEventsRunBeforeItActs) {
+    Mod::OriginalText = u"old";
+    // Queued before the click, served by it before the restore reads the text.
+    QMetaObject::invokeMethod(
+        qApp, [] { Mod::OriginalText = u"queued"; }, Qt::QueuedConnection);
+    w.Command1_Click(3);
+    EXPECT_EQ(w.RichTextBox1->Text(), u"queued");
 }
 
 TEST_F(CommandButtonsTest, DetectRunsTheDetectorByHand) {
