@@ -3,7 +3,4 @@
 #include "mainwindow/qvzh.h"
 
 void qvzh::RestoreOriginalText() {}
-void qvzh::ShowAboutBox() {}
-void qvzh::CloseAboutBox() {}
-void qvzh::ShowImportWindow() {}
 void qvzh::SelectBatchFiles() {}
