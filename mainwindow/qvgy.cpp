@@ -98,7 +98,7 @@ void qvgy::CreateControls() {
     Label2[1].SetCaption(QStringLiteral("版权所有 (C) Qorvela"));
     Label2[2].Create(*this, 2160, 1170, 3000, 255);
     text(Label2[2], 9, kNavy);
-    Label2[2].SetCaption(QStringLiteral("电子邮件：") + ContactMail());
+    Label2[2].SetCaption(QStringLiteral("邮件：") + ContactMail());
     Label2[3].Create(*this, 2160, 1380, 3585, 240);
     text(Label2[3], 9, kNavy);
     Label2[3].SetCaption(QStringLiteral("软件主页：") + WebAddress());
@@ -111,8 +111,8 @@ void qvgy::CreateControls() {
     Label2[5].Create(*this, 390, 3090, 5505, 1005);
     text(Label2[5], 9, kDarkGrey);
     Label2[5].SetCaption(QStringLiteral(
-        "Qorvela 在 GBK 与 BIG5 之间、简体与繁体汉字之间转换文本和网页。\n"
-        "字与字之间并非一一对应，转换结果请在使用前核对；\n"
+        "Qorvela 在 GBK 与 BIG5、简体与繁体之间转换文本和网页。\n"
+        "字与字并非一一对应，转换结果请在使用前核对；\n"
         "转换前请保留原文件。"));
     Image1.Create(*this, 180, 440, 5835, 3645);
     Image1.SetStretch(true);

@@ -91,6 +91,11 @@ TEST_F(MenewTest, TheWindowAndItsItems) {
         EXPECT_EQ(m.Line1[i].Y1(), lineTops[i]);
         EXPECT_EQ(m.Line1[i].Y2(), lineTops[i]);
     }
+    // A disabled item is drawn greyed, not in its black.
+    ASSERT_FALSE(m.Label1[1].Enabled());
+    const QPalette p = m.Label1[1].widget()->palette();
+    EXPECT_NE(p.color(QPalette::Disabled, QPalette::WindowText), p.color(QPalette::Active, QPalette::WindowText));
+    EXPECT_EQ(p.color(QPalette::Active, QPalette::WindowText), QColor(0, 0, 0));
     EXPECT_EQ(m.Line1[3].X1(), -30);
     EXPECT_EQ(m.Line1[3].X2(), 1530);
 }
