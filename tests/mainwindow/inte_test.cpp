@@ -223,16 +223,11 @@ TEST_F(InteTest, EveryFailureClosesTheWindowThenTellsAndChangesNothing) {
         // The message comes only after the window has gone.
         bool openDuringMessage = true;
         platform::ScriptedDialogs dialogs;
+        dialogs.OnAsked([&](const platform::AskedDialog&) { openDuringMessage = i.IsLoaded(); });
         w.ShowImportWindow();
         i.Text1.SetText(c.address);
         i.Command1.RaiseClick();
-        ASSERT_TRUE(Wait([&] {
-            if (!dialogs.Asked().empty()) {
-                openDuringMessage = i.IsLoaded();
-                return true;
-            }
-            return false;
-        }));
+        ASSERT_TRUE(Wait([&] { return !dialogs.Asked().empty(); }));
         EXPECT_FALSE(openDuringMessage);
         ExpectFailureMessage(dialogs);
         ExpectMainWindowUntouched();
