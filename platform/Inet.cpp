@@ -108,12 +108,7 @@ private:
         // Read at most one byte past the cap: enough to know it was passed.
         const qint64 room = limits_.maxBytes - body_.size() + 1;
         body_ += reply_->read(room);
-        if (body_.size() > limits_.maxBytes) {
-            Fail();
-            return;
-        }
-        // Whatever is left over the cap would only be more of the same.
-        if (reply_->bytesAvailable() > 0) Fail();
+        if (body_.size() > limits_.maxBytes) Fail();
     }
 
     void Finished() {
