@@ -232,6 +232,8 @@ void qvzh::CreateControls() {
     RichTextBox1->SetHeight(5615);
     RichTextBox1->lower();
     RichTextBox1->show();
+    // The pane is made with each load, so its events are wired here.
+    RichTextBox1->MouseDown = [this](int b, int s, float x, float y) { RichTextBox1_MouseDown(b, s, x, y); };
 
     Frame2.Create(*this, 2760, 7590, 4425, 465);
     Frame2.SetBorderStyle(0);
@@ -536,7 +538,3 @@ void qvzh::Label14_MouseUp(int, int, float, float) {
 }
 
 void qvzh::Label15_MouseUp(int, int, float, float) { Unload(); }
-
-// The pop-up edit menu does not exist yet; moving over the editor's frame or
-// the backdrop will close it once it does.
-void qvzh::ClosePopupMenu() {}

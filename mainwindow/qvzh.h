@@ -82,6 +82,12 @@ public:
     void Label14_MouseUp(int Button, int Shift, float X, float Y);
     void Label15_MouseUp(int Button, int Shift, float X, float Y);
 
+    // Pop-up edit menu: a right click in the editing pane opens it, any
+    // other press there closes it.
+    void RichTextBox1_MouseDown(int Button, int Shift, float X, float Y);
+    // Closes the pop-up menu when it is open.
+    void ClosePopupMenu();
+
     // ---- Shared with the other windows ---------------------------------------
     // Puts OriginalText back into the editing pane: the restore button's work
     // without its beep, also the pop-up menu's restore item.
@@ -130,7 +136,6 @@ private:
     // Exactly `Index` of `hovered` shows the hover face; `other` goes normal.
     void ShowHoverFace(platform::ControlArray<platform::CommandButton>& hovered, int Index,
                        platform::ControlArray<platform::CommandButton>& other);
-    void ClosePopupMenu();
 
     // File browser, command buttons, web document commands.
     void SaveEditorTextAs();

@@ -2,7 +2,4 @@
 // each is replaced by its real definition as that window lands.
 #include "mainwindow/qvzh.h"
 
-void qvzh::ShowAboutBox() {}
-void qvzh::CloseAboutBox() {}
-void qvzh::ShowImportWindow() {}
 void qvzh::SelectBatchFiles() {}

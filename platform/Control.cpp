@@ -266,9 +266,13 @@ void Control::SetForeColor(OleColor color) {
     h->foreColor = color;
     QPalette p = widget_->palette();
     const QColor c = ToQColor(color);
-    p.setColor(QPalette::WindowText, c);
-    p.setColor(QPalette::ButtonText, c);
-    p.setColor(QPalette::Text, c);
+    // A disabled control keeps the greyed text of the disabled palette, as
+    // the system draws it.
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::WindowText, c);
+        p.setColor(group, QPalette::ButtonText, c);
+        p.setColor(group, QPalette::Text, c);
+    }
     widget_->setPalette(p);
     widget_->update();
 }

@@ -12,6 +12,7 @@
 #include "platform/Frame.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
+#include "platform/Line.h"
 #include "platform/ListBox.h"
 #include "platform/OptionButton.h"
 #include "platform/PictureBox.h"

@@ -27,6 +27,7 @@ struct Script {
     bool active = false;
     std::deque<DialogAnswer> answers;
     std::vector<AskedDialog> asked;
+    std::function<void(const AskedDialog&)> onAsked;
 };
 
 Script& TheScript() {
@@ -44,6 +45,7 @@ std::optional<DialogAnswer> NextAnswer(AskedDialog asked) {
     }
     asked.answered = answer.has_value();
     s.asked.push_back(std::move(asked));
+    if (s.onAsked) s.onAsked(s.asked.back());
     return answer;
 }
 
@@ -331,10 +333,16 @@ ScriptedDialogs::~ScriptedDialogs() {
     s.active = false;
     s.answers.clear();
     s.asked.clear();
+    s.onAsked = nullptr;
 }
 
 ScriptedDialogs& ScriptedDialogs::Answer(const DialogAnswer& answer) {
     TheScript().answers.push_back(answer);
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::OnAsked(std::function<void(const AskedDialog&)> hook) {
+    TheScript().onAsked = std::move(hook);
     return *this;
 }
 

@@ -8,6 +8,7 @@
 // with what it asked. A call that finds no answer left is answered as
 // cancelled (a message box by its cancel, No or only button) and marked
 // unanswered in the record.
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -146,6 +147,9 @@ public:
 
     // Queues the answer for the next call.
     ScriptedDialogs& Answer(const DialogAnswer& answer);
+    // Runs `hook` at each call, while the dialog is being asked (to look at
+    // the program's state at that moment).
+    ScriptedDialogs& OnAsked(std::function<void(const AskedDialog&)> hook);
     // What was asked so far, in order.
     const std::vector<AskedDialog>& Asked() const;
     int Remaining() const;    // answers not used yet

@@ -208,9 +208,15 @@ void Form::Load() {
 void Form::Show() {
     Load();
     if (!window_) return;
+    // A window that takes no focus hands the activation straight back, on
+    // window systems that activate whatever is shown.
+    QWidget* active = takesFocus_ ? nullptr : QApplication::activeWindow();
     window_->show();
     window_->raise();
-    window_->activateWindow();
+    if (takesFocus_)
+        window_->activateWindow();
+    else if (active && active != window_)
+        active->activateWindow();
 }
 
 void Form::Hide() {
@@ -246,6 +252,7 @@ bool Form::Unload() {
     height_ = 3600;
     borderStyle_ = 0;
     showInTaskbar_ = true;
+    takesFocus_ = true;
     onTop_ = false;
     outline_.clear();
     state_ = State::Unloaded;
@@ -392,12 +399,21 @@ void Form::SetShowInTaskbar(bool show) {
     ApplyWindowFlags();
 }
 
+void Form::SetTakesFocus(bool takes) {
+    window();
+    if (takesFocus_ == takes) return;
+    takesFocus_ = takes;
+    ApplyWindowFlags();
+}
+
 void Form::ApplyWindowFlags() {
     if (!window_) return;
     Qt::WindowFlags flags = Qt::FramelessWindowHint;
     // A tool window has no taskbar entry.
     flags |= showInTaskbar_ ? Qt::Window : Qt::Tool;
     if (onTop_) flags |= Qt::WindowStaysOnTopHint;
+    if (!takesFocus_) flags |= Qt::WindowDoesNotAcceptFocus;
+    window_->setAttribute(Qt::WA_ShowWithoutActivating, !takesFocus_);
     if (window_->windowFlags() == flags) return;
     // Changing a shown window's flags hides it; show it again where it was.
     const bool visible = window_->isVisible();

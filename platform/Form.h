@@ -105,6 +105,11 @@ public:
     void SetBorderStyle(int style);
     bool ShowInTaskbar() const { return showInTaskbar_; }
     void SetShowInTaskbar(bool show);
+    // Design setting: a window that never takes the keyboard focus (a pop-up
+    // menu). Showing it, or clicking on it, leaves the active window active,
+    // so keys keep going where they went. Default true.
+    bool TakesFocus() const { return takesFocus_; }
+    void SetTakesFocus(bool takes);
 
     // The window's outline: the polygon through `points` (pixels from the
     // window's top-left corner, closed back to the first point, even-odd
@@ -168,6 +173,7 @@ private:
     int left_ = 0, top_ = 0, width_ = 4800, height_ = 3600;
     int borderStyle_ = 0;
     bool showInTaskbar_ = true;
+    bool takesFocus_ = true;
     bool onTop_ = false;
     std::vector<QPoint> outline_;
     std::vector<QPoint> initialOutline_;   // set before loading: every load

@@ -616,7 +616,12 @@ bool RichTextBox::SaveFile(const QString& path, int fileType) {
 
 // --- Place, focus, mouse ---
 
-void RichTextBox::SetFocus() { setFocus(Qt::OtherFocusReason); }
+void RichTextBox::SetFocus() {
+    // Giving the pane the focus makes its window the active one, so that keys
+    // (typed or sent) reach the pane even while another window was active.
+    if (QWidget* top = window(); top && top->isVisible()) top->activateWindow();
+    setFocus(Qt::OtherFocusReason);
+}
 
 void RichTextBox::mousePressEvent(QMouseEvent* event) {
     QTextEdit::mousePressEvent(event);

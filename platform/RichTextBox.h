@@ -117,6 +117,7 @@ public:
     bool SaveFile(const QString& path, int fileType = rtfRTF);
 
     // Place, size and visibility in twips: TwipsPlacement.
+    // Focus to the pane; its window becomes the active window.
     void SetFocus();
 
     // Events. Change: after every change of the text, typed or set (once per

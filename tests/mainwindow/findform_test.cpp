@@ -1,0 +1,227 @@
+// Find and replace on the editing pane: forward only, letter case ignored, the
+// count quirks of find all, replace acting on the last search's match, red
+// marks, totals across replace and replace all, and the state that survives
+// closing the window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "MainWindowFixture.h"
+#include "mainwindow/FindForm.h"
+#include "mainwindow/TextWork.h"
+
+namespace {
+
+constexpr platform::OleColor kRed = 255;
+
+class FindFormTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        if (f.IsLoaded()) f.Unload();
+        // The window's variables live for the run; each test starts as the
+        // program does.
+        f.SearchStart = f.SearchEnd = f.ReplaceMode = 0;
+    }
+    void TearDown() override {
+        if (f.IsLoaded()) f.Unload();
+        MainWindowTest::TearDown();
+    }
+    void Open(const std::u16string& text, const QString& find, const QString& replace = QString()) {
+        w.RichTextBox1->SetText(text);
+        f.Show();
+        f.txtFind.SetText(find);
+        f.txtReplace.SetText(replace);
+    }
+    std::u16string Text() { return w.RichTextBox1->Text(); }
+    int SelStart() { return w.RichTextBox1->SelStart(); }
+    int SelLength() { return w.RichTextBox1->SelLength(); }
+    std::optional<platform::OleColor> ColourAt(int start, int length) {
+        w.RichTextBox1->SetSelStart(start);
+        w.RichTextBox1->SetSelLength(length);
+        return w.RichTextBox1->SelColor();
+    }
+
+    FindForm& f = platform::FormInstance<FindForm>();
+};
+
+enum Act { Next, All, Rep, RepAll, CaretToStart };
+
+struct Case {
+    const char* name;
+    std::u16string text;
+    const char16_t* find;
+    const char16_t* replace;
+    std::vector<Act> acts;
+    std::u16string textAfter;
+    int selStart, selLength;
+    const char16_t* label1;
+    const char16_t* label2;
+    int foundCount, replacedCount;
+};
+
+TEST_F(FindFormTest, SearchesAndReplacementsAsTheButtonsDefineThem) {
+    const Case cases[] = {
+        {"match ending with the text", u"abcXYZ", u"xyz", u"", {Next}, u"abcXYZ", 3, 3, u"查找到符合条件的字符串1个。", u"", 1, 0},
+        {"match that is the whole text", u"Hello", u"hELLO", u"", {Next}, u"Hello", 0, 5, u"查找到符合条件的字符串1个。", u"", 1, 0},
+        {"lower case found by upper case", u"x abc", u"ABC", u"", {Next}, u"x abc", 2, 3, u"查找到符合条件的字符串1个。", u"", 1, 0},
+        {"non-ASCII letters fold too", u"Straße ÄÖÜ", u"äöü", u"", {Next}, u"Straße ÄÖÜ", 7, 3, u"查找到符合条件的字符串1个。", u"", 1, 0},
+        {"Chinese text", u"简体中文，中文", u"中文", u"", {Next, Next}, u"简体中文，中文", 5, 2, u"查找到符合条件的字符串2个。", u"", 2, 0},
+        {"empty pane, find next", u"", u"a", u"", {Next}, u"", 0, 0, u"共查找到0个，查找完毕！", u"", 0, 0},
+        {"empty pane, find all", u"", u"a", u"", {All}, u"", 0, 0, u"共查找到0个，查找完毕！", u"", 1, 0},
+        // Three matches: the message says 3, the count is left at 4, and a
+        // find next after it finds nothing more and says 4.
+        {"find all counts one above", u"a-A-a", u"a", u"", {All}, u"a-A-a", 4, 1, u"共查找到3个，查找完毕！", u"", 4, 0},
+        {"find next after find all", u"a-A-a", u"a", u"", {All, Next}, u"a-A-a", 4, 1, u"共查找到4个，查找完毕！", u"", 4, 0},
+        // Never wraps to the top; from the start again after the caret moves.
+        {"find next does not wrap", u"x x", u"x", u"", {Next, Next, Next, Next}, u"x x", 2, 1, u"共查找到2个，查找完毕！", u"", 2, 0},
+        {"caret moved to the start", u"x x", u"x", u"", {Next, Next, Next, CaretToStart, Next}, u"x x", 0, 1, u"查找到符合条件的字符串3个。", u"", 3, 0},
+        // Before any search, replace replaces nothing and selects the first
+        // match; the next click replaces that one and selects the next.
+        {"replace as the first search", u"a1 a2", u"a", u"b", {Rep}, u"a1 a2", 0, 1, u"", u"", 0, 0},
+        {"replace twice from the start", u"a1 a2", u"a", u"b", {Rep, Rep}, u"b1 a2", 3, 1, u"查找到符合条件的字符串0个。", u"替换符合条件的字符串1个。", 0, 1},
+        {"replace after find all", u"a a a", u"a", u"b", {All, Rep}, u"a a a", 0, 1, u"共查找到3个，查找完毕！", u"", 4, 0},
+        {"replace after find next", u"q a a", u"A", u"bb", {Next, Rep}, u"q bb a", 5, 1, u"查找到符合条件的字符串1个。", u"替换符合条件的字符串1个。", 1, 1},
+        // Each match of the text as it was, once; the loop ends.
+        {"replacement holding the search text", u"ab ab", u"ab", u"abab", {RepAll}, u"abab abab", 9, 0, u"查找到符合条件的字符串0个。", u"替换符合条件的字符串2个，替换完毕！", 0, 2},
+        {"totals across replace and replace all", u"a a a a a", u"a", u"b", {Next, Rep, Rep, RepAll}, u"b b b b b", 9, 0, u"查找到符合条件的字符串1个。", u"替换符合条件的字符串5个，替换完毕！", 1, 5},
+        {"replace all twice keeps the total", u"a a a", u"a", u"b", {RepAll, RepAll}, u"b b b", 0, 0, u"查找到符合条件的字符串0个。", u"替换符合条件的字符串3个，替换完毕！", 0, 3},
+        {"empty replacement deletes", u"xaxbx", u"X", u"", {RepAll}, u"ab", 2, 0, u"查找到符合条件的字符串0个。", u"替换符合条件的字符串3个，替换完毕！", 0, 3},
+        {"across line breaks", u"ab\r\nab\nab", u"b", u"", {RepAll}, u"a\r\na\na", 6, 0, u"查找到符合条件的字符串0个。", u"替换符合条件的字符串3个，替换完毕！", 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Open(c.text, QString::fromUtf16(c.find), QString::fromUtf16(c.replace));
+        for (Act a : c.acts) {
+            switch (a) {
+            case Next: f.FindNext_Click(); break;
+            case All: f.Findall_Click(); break;
+            case Rep: f.Replace_Click(); break;
+            case RepAll: f.ReplaceAll_Click(); break;
+            case CaretToStart: w.RichTextBox1->SetSelStart(0); break;
+            }
+        }
+        EXPECT_EQ(Text(), c.textAfter);
+        EXPECT_EQ(SelStart(), c.selStart);
+        EXPECT_EQ(SelLength(), c.selLength);
+        EXPECT_EQ(f.Label1.Caption(), QString::fromUtf16(c.label1));
+        EXPECT_EQ(f.Label2.Caption(), QString::fromUtf16(c.label2));
+        EXPECT_EQ(f.FoundCount, c.foundCount);
+        EXPECT_EQ(f.ReplacedCount, c.replacedCount);
+    }
+}
+
+TEST_F(FindFormTest, ReplaceActsOnTheLastSearchsMatchNotOnTheUsersSelection) {
+    Open(u"one two one", QStringLiteral("one"), QStringLiteral("1"));
+    f.FindNext_Click();   // selects the first "one"
+    // The user selects "two" meanwhile.
+    w.RichTextBox1->SetSelStart(4);
+    w.RichTextBox1->SetSelLength(3);
+    f.Replace_Click();
+    EXPECT_EQ(Text(), u"1 two one");
+    EXPECT_EQ(SelStart(), 6);
+    EXPECT_EQ(SelLength(), 3);
+}
+
+TEST_F(FindFormTest, MatchesStayRed) {
+    Open(u"red a red b", QStringLiteral("RED"));
+    const auto before = ColourAt(4, 1);
+    f.Findall_Click();
+    EXPECT_EQ(ColourAt(0, 3), std::optional<platform::OleColor>(kRed));
+    EXPECT_EQ(ColourAt(6, 3), std::optional<platform::OleColor>(kRed));
+    // Text between the matches keeps its colour.
+    EXPECT_EQ(ColourAt(4, 1), before);
+    EXPECT_NE(before, std::optional<platform::OleColor>(kRed));
+}
+
+TEST_F(FindFormTest, TypingClearsCountsAsEachBoxSays) {
+    Open(u"a a a", QStringLiteral("a"), QStringLiteral("b"));
+    EXPECT_TRUE(f.FindNext.Enabled());
+    f.FindNext_Click();
+    f.Replace_Click();
+    ASSERT_EQ(f.FoundCount, 1);
+    ASSERT_EQ(f.ReplacedCount, 1);
+    const QString line1 = f.Label1.Caption(), line2 = f.Label2.Caption();
+    f.txtReplace.SetText(QStringLiteral("c"));
+    EXPECT_EQ(f.ReplacedCount, 0);
+    EXPECT_EQ(f.FoundCount, 1);
+    EXPECT_EQ(f.Label1.Caption(), line1);
+    EXPECT_EQ(f.Label2.Caption(), line2);
+    f.txtFind.SetText(QStringLiteral("b"));
+    EXPECT_EQ(f.FoundCount, 0);
+    EXPECT_EQ(f.Label1.Caption(), QString());
+    EXPECT_EQ(f.Label2.Caption(), QString());
+    // An empty search text disables the four search buttons; the handlers
+    // refuse it as well.
+    f.txtFind.SetText(QString());
+    for (platform::CommandButton* b : {&f.FindNext, &f.Findall, &f.Replace, &f.ReplaceAll}) EXPECT_FALSE(b->Enabled());
+    EXPECT_TRUE(f.Cancel.Enabled());
+    f.FindNext_Click();
+    EXPECT_EQ(f.Label1.Caption(), QStringLiteral("请先输入要查找的字符再查找！"));
+    f.ReplaceAll_Click();
+    EXPECT_EQ(f.Label2.Caption(), QStringLiteral("请先输入要查找的字符再查找！"));
+    EXPECT_EQ(Text(), u"b a a");
+}
+
+TEST_F(FindFormTest, ClosingAndReopeningKeepsWhereSearchesStand) {
+    Open(u"x1 x2 x3", QStringLiteral("x"));
+    f.FindNext_Click();
+    f.FindNext_Click();
+    ASSERT_EQ(SelStart(), 3);
+    const int start = f.SearchStart, end = f.SearchEnd;
+    f.Cancel_Click();
+    EXPECT_FALSE(f.IsLoaded());
+    f.Show();
+    // Fresh boxes, buttons and lines; the caret at the start; the search
+    // variables as they were.
+    EXPECT_EQ(f.txtFind.Text(), QString());
+    EXPECT_FALSE(f.FindNext.Enabled());
+    EXPECT_EQ(f.Label1.Caption(), QString());
+    EXPECT_EQ(f.FoundCount, 0);
+    EXPECT_EQ(SelStart(), 0);
+    EXPECT_EQ(SelLength(), 0);
+    EXPECT_EQ(f.SearchStart, start);
+    EXPECT_EQ(f.SearchEnd, end);
+    EXPECT_TRUE(f.IsOnTop());
+    EXPECT_FALSE(f.ShowInTaskbar());
+    EXPECT_EQ(f.Outline(), FindForm::OutlinePoints());
+    // The next find next starts at position 1.
+    f.txtFind.SetText(QStringLiteral("x"));
+    f.FindNext_Click();
+    EXPECT_EQ(SelStart(), 0);
+}
+
+TEST_F(FindFormTest, EscClosesTheWindowWhenItIsActive) {
+    Open(u"abc", QStringLiteral("b"));
+    f.window()->activateWindow();
+    QApplication::setActiveWindow(f.window());
+    f.txtFind.SetFocus();
+    QTest::keyClick(f.txtFind.widget(), Qt::Key_Escape);
+    EXPECT_FALSE(f.IsLoaded());
+}
+
+TEST_F(FindFormTest, ASearchLeavesTheFocusInThePane) {
+    Open(u"abc", QStringLiteral("b"));
+    f.txtFind.SetFocus();
+    f.FindNext_Click();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w.RichTextBox1.data());
+    EXPECT_TRUE(f.IsLoaded());
+}
+
+TEST_F(FindFormTest, ReplacingWaitsWhileAConversionRuns) {
+    Open(u"a a", QStringLiteral("a"), QStringLiteral("b"));
+    f.FindNext_Click();
+    {
+        TextWork conversion;
+        f.Replace_Click();
+        f.ReplaceAll_Click();
+        EXPECT_EQ(Text(), u"a a");
+    }
+    f.ReplaceAll_Click();
+    EXPECT_EQ(Text(), u"b b");
+}
+
+}  // namespace
