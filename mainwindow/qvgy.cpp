@@ -15,9 +15,6 @@ namespace {
 #ifndef QORVELA_CONTACT_MAIL
 #define QORVELA_CONTACT_MAIL "support@qorvela.example"
 #endif
-#ifndef QORVELA_WEB_ADDRESS
-#define QORVELA_WEB_ADDRESS "http://www.qorvela.example/"
-#endif
 
 constexpr platform::OleColor kPaleBlue = RGB(225, 236, 255);
 constexpr platform::OleColor kBlack = RGB(0, 0, 0);
@@ -53,7 +50,8 @@ qvgy::qvgy() : Form(QStringLiteral("qvgy")) {
 }
 
 QString qvgy::ContactMail() { return QStringLiteral(QORVELA_CONTACT_MAIL); }
-QString qvgy::WebAddress() { return QStringLiteral(QORVELA_WEB_ADDRESS); }
+// The same product page as the main window's "作者网站" button.
+QString qvgy::WebAddress() { return qvzh::WebPageAddress(); }
 
 const std::vector<QPoint>& qvgy::OutlinePoints() {
     static const std::vector<QPoint> points{{0, 264},   {0, 8},     {1, 7},     {3, 5},     {5, 3},     {7, 2},

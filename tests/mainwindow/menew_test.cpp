@@ -312,4 +312,25 @@ TEST_F(MenewTest, RestoreClosesTheMenuAfterItsWork) {
     EXPECT_FALSE(m.IsLoaded());
 }
 
+TEST_F(MenewTest, RestorePutsTheKeptTextBack) {
+    Mod::OriginalText = u"原来的文字";
+    w.RichTextBox1->SetText(u"converted");
+    RightClick();
+    Choose(0);
+    EXPECT_EQ(Text(), u"原来的文字");
+    EXPECT_EQ(w.Text2.Text(), QStringLiteral("原来的文字"));
+    EXPECT_EQ(Mod::OriginalText, u"原来的文字") << "restore can be repeated";
+}
+
+TEST_F(MenewTest, RestoreWaitsWhileAConversionRuns) {
+    Mod::OriginalText = u"kept";
+    w.RichTextBox1->SetText(u"newer");
+    RightClick();
+    {
+        TextWork running;
+        Choose(0);
+    }
+    EXPECT_EQ(Text(), u"newer");
+}
+
 }  // namespace
