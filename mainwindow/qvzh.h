@@ -92,6 +92,10 @@ public:
     void ShowImportWindow();
     void SelectBatchFiles();
 
+    // Batch window: the part of a path after its last "/" (the whole text
+    // without one).
+    QString StripPath(const QString& t) const;
+
     // The window's outline, in pixels from its top-left corner.
     static const std::vector<QPoint>& OutlinePoints();
 

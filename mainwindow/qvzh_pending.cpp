@@ -6,4 +6,3 @@ void qvzh::RestoreOriginalText() {}
 void qvzh::ShowAboutBox() {}
 void qvzh::CloseAboutBox() {}
 void qvzh::ShowImportWindow() {}
-void qvzh::SelectBatchFiles() {}
