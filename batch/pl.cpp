@@ -1,5 +1,6 @@
 #include "batch/pl.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -14,17 +15,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include "batch/ModDlgSelectFileInfo.h"
 #include "codepage/Codepage.h"
 #include "engine/Mod.h"
 #include "engine/Module2.h"
+#include "engine/TextBox.h"
 #include "engine/th.h"
 #include "mainwindow/TextWork.h"
 #include "mainwindow/qvzh.h"
 #include "platform/Charset.h"
 #include "platform/Dialogs.h"
 #include "platform/DoEvents.h"
+#include "platform/Rtf.h"
 #include "platform/System.h"
 
 using platform::RGB;
@@ -146,6 +150,55 @@ bool RenameNoReplace(const QString& from, const QString& to) {
     if (errno == EEXIST) return false;
     if (Exists(to)) return false;
     return ::rename(f.constData(), t.constData()) == 0;
+}
+
+// The text of the file being converted, as the charset rewriters see it:
+// positions and selections count UTF-16 units of the whole text.
+class WorkText final : public engine::TextBox {
+public:
+    std::u16string Text() const override { return text_; }
+    const std::u16string& Ref() const { return text_; }
+    void SetText(std::u16string text) {
+        text_ = std::move(text);
+        start_ = length_ = 0;
+    }
+    int SelStart() const override { return start_; }
+    void SetSelStart(int start) override {
+        start_ = std::clamp(start, 0, Size());
+        length_ = 0;
+    }
+    int SelLength() const override { return length_; }
+    void SetSelLength(int length) override { length_ = std::clamp(length, 0, Size() - start_); }
+    std::u16string SelText() const override { return text_.substr(start_, length_); }
+    void SetSelText(const std::u16string& text) override {
+        text_.replace(start_, length_, text);
+        start_ += static_cast<int>(text.size());
+        length_ = 0;
+    }
+
+private:
+    int Size() const { return static_cast<int>(text_.size()); }
+    std::u16string text_;
+    int start_ = 0, length_ = 0;
+};
+
+bool ReadFile(const QString& path, QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    bytes = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+// Written beside the target and renamed over it only when complete.
+bool WriteFile(const QString& path, const std::string& bytes) {
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    const qint64 size = static_cast<qint64>(bytes.size());
+    if (out.write(bytes.data(), size) != size) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
 }
 
 }  // namespace
@@ -585,15 +638,33 @@ bool pl::ConvertEntry(const QString& entry) {
     // just the same; it needs the same Yes.
     if (names && SameFile(entry, target) && AskOverwrite(entry) == SameFileAnswer::Skip) return true;
     // 16.1. A file that cannot be read leaves nothing under its target name,
-    // neither the previous file's text nor an empty one.
-    if (!box->LoadFile(entry)) {
+    // neither the previous file's text nor an empty one. An RTF document goes
+    // through the rich-text box, which reads it; any other file is plain code
+    // page 936 text, which the box would hold and give back unchanged, so it
+    // is held as text alone: filling the box's document twice per file would
+    // cost more than the conversion itself.
+    WorkText work;
+    QByteArray bytes;
+    if (!ReadFile(entry, bytes)) {
         List2.AddItem(target + kNotRead);
         return true;
     }
+    const bool rich = platform::rtf::IsRtf(bytes);
+    if (rich) {
+        if (!box->LoadFile(entry)) {
+            List2.AddItem(target + kNotRead);
+            return true;
+        }
+        work.SetText(box->Text());
+    } else {
+        work.SetText(codepage::decode936(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+    }
+    bytes = QByteArray();
     // 16.2, 16.3.
     Label5.SetCaption(QStringLiteral("转换进行......"));
-    Mod::TextToConvert = box->Text();
-    // 16.4.
+    Mod::TextToConvert = work.Text();
+    // 16.4. Setting the converted text drops an RTF source's formatting.
+    bool keepsFormatting = rich;
     if (direction) {
         Module2::InternalCodeError = 0;
         std::u16string converted = direction->routine(Mod::TextToConvert);
@@ -602,19 +673,26 @@ bool pl::ConvertEntry(const QString& entry) {
             List2.AddItem(target + kRejected);
             return true;
         }
-        box->SetText(converted);
+        work.SetText(std::move(converted));
+        keepsFormatting = false;
         if (IsWebPage(entry)) {
-            if (direction->charset == CharsetStep::ToBig5) Step([&] { th::RewriteCharsetToBig5(*box); });
-            if (direction->charset == CharsetStep::ToGb2312) Step([&] { th::RewriteCharsetToGb2312(*box); });
+            if (direction->charset == CharsetStep::ToBig5) Step([&] { th::RewriteCharsetToBig5(work); });
+            if (direction->charset == CharsetStep::ToGb2312) Step([&] { th::RewriteCharsetToGb2312(work); });
         }
     }
     // 16.5. An entry ending in the separator names no file to write.
     if (StripPath(entry).isEmpty()) return true;
-    // 16.6. The type follows the source's name; the save replaces by rename,
-    // so a failed save leaves the old file as it was.
-    const int type = StripPath(entry).toUpper().right(3) == QLatin1String("RTF") ? platform::RichTextBox::rtfRTF
-                                                                                 : platform::RichTextBox::rtfText;
-    const bool saved = box->SaveFile(target, type);
+    // 16.6. The type follows the source's name. Every save is written beside
+    // the target and renamed over it, so a failed save leaves the old file
+    // as it was.
+    const bool asRtf = StripPath(entry).toUpper().right(3) == QLatin1String("RTF");
+    bool saved = false;
+    if (asRtf) {
+        if (!keepsFormatting) box->SetText(work.Text());
+        saved = box->SaveFile(target, platform::RichTextBox::rtfRTF);
+    } else {
+        saved = WriteFile(target, codepage::encode936(work.Text()));
+    }
     // 16.7.
     List2.AddItem(saved ? target : target + kSaveFailed);
     return true;

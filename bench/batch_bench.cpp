@@ -134,12 +134,12 @@ void BM_Batch_Large(benchmark::State& s) { RunBatch(s, Large()); }
 void BM_Engine_Large(benchmark::State& s) { RunEngine(s, Large()); }
 void BM_ReadWrite_Large(benchmark::State& s) { RunReadWrite(s, Large()); }
 
-BENCHMARK(BM_Batch_Small)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Engine_Small)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReadWrite_Small)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Batch_Large)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Engine_Large)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReadWrite_Large)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Batch_Small)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Engine_Small)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ReadWrite_Small)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Batch_Large)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Engine_Large)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ReadWrite_Large)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 

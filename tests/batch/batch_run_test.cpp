@@ -82,6 +82,26 @@ TEST_F(BatchTest, AnRtfSourceIsSavedAsRtfHoldingTheConvertedText) {
     EXPECT_EQ(codepage::encode936(box.Text()).substr(0, 8), kBig5.toStdString());
 }
 
+TEST_F(BatchTest, RtfIsReadByItsContentsAndWrittenByTheSourcesName) {
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset134 SimSun;}}\\f0\\b " +
+                           QByteArray("\\'bc\\'f2\\'cc\\'e5\\'d6\\'d0\\'ce\\'c4") + "\\par}";
+    Write(src + "r.txt", rtf);    // RTF inside, a text file by name
+    Write(src + "keep.rtf", rtf);
+    Prepare({src + "r.txt"}, out, kGbkToBig5, true, false);
+    batch.Command4_Click();
+    EXPECT_TRUE(Read(out + "r.txt").startsWith(kBig5)) << Read(out + "r.txt").toStdString();
+    // A direction that names none keeps the document as loaded, formatting
+    // included.
+    Prepare({src + "keep.rtf"}, out, QStringLiteral("none"), true, false);
+    batch.Command4_Click();
+    platform::RichTextBox box;
+    ASSERT_TRUE(box.LoadFile(out + "keep.rtf"));
+    EXPECT_EQ(codepage::encode936(box.Text()).substr(0, 8), kGbk.toStdString());
+    box.SetSelStart(0);
+    box.SetSelLength(2);
+    EXPECT_EQ(box.SelBold(), std::optional<bool>(true));
+}
+
 TEST_F(BatchTest, NamesAndContentsToInternalCodes) {
     Write(src + "a.txt", "ab");
     Prepare({src + "a.txt"}, out, QStringLiteral("字符->内码"), true, true);
