@@ -234,7 +234,7 @@ void pl::CreateControls() {
     SetCaption(QStringLiteral("批量转换"));
     SetSize(8655, 6660);
     SetBackColor(kWindowBack);
-    SetPicture(Pic("background.png"));
+    SetPicture(Pic("batch_background.png"));
     SetIcon(Pic("icon64.png"));
     SetFont(QStringLiteral("宋体"), 9.75, platform::kGb2312Charset);
 
