@@ -7,6 +7,7 @@
 
 #include "BatchFixture.h"
 #include "codepage/Codepage.h"
+#include "engine/Module2.h"
 #include "mainwindow/TextWork.h"
 #include "platform/RichTextBox.h"
 
@@ -67,7 +68,13 @@ INSTANTIATE_TEST_SUITE_P(
         ContentsCase{"r.htm", "<meta charset=gb2312>ab", "字符->内码", "3C6D65746120636861727365743D6762323331323E6162"},
         ContentsCase{"s.txt", "<meta charset=gb2312>", "GBK简->BIG5", "<meta charset=gb2312>"},
         // A direction text that names no direction copies the contents as they are.
-        ContentsCase{"t.txt", kGbk + "\xff", "GBK->XYZ", kGbk + "\xff"}));
+        ContentsCase{"t.txt", kGbk + "\xff", "GBK->XYZ", kGbk + "\xff"}),
+    [](const testing::TestParamInfo<ContentsCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (ch == '.') ch = '_';
+        return name;
+    });
 
 TEST_F(BatchTest, AnRtfSourceIsSavedAsRtfHoldingTheConvertedText) {
     const QByteArray rtf = "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset134 SimSun;}}\\f0\\b " +
@@ -471,6 +478,7 @@ TEST_F(BatchTest, RejectedContentsWriteNothingUnderTheirName) {
     Write(src + "bad.txt", "not internal code");
     Write(out + "bad.txt", "previous copy");
     Prepare({src + "good.txt", src + "bad.txt"}, out, QStringLiteral("内码->字符"), true, false);
+    Module2::InternalCodeError = 1;  // left over from an earlier rejection elsewhere
     platform::ScriptedDialogs dialogs;
     batch.Command4_Click();
     EXPECT_EQ(Read(out + "good.txt"), QByteArray("ab"));
