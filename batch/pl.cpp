@@ -157,7 +157,6 @@ bool RenameNoReplace(const QString& from, const QString& to) {
 class WorkText final : public engine::TextBox {
 public:
     std::u16string Text() const override { return text_; }
-    const std::u16string& Ref() const { return text_; }
     void SetText(std::u16string text) {
         text_ = std::move(text);
         start_ = length_ = 0;
