@@ -117,6 +117,10 @@ public:
     // The product's web page.
     static QString WebPageAddress();
 
+    // Batch window: the part of a path after its last "/" (the whole text
+    // without one).
+    QString StripPath(const QString& t) const;
+
     // The window's outline, in pixels from its top-left corner.
     static const std::vector<QPoint>& OutlinePoints();
 

@@ -1,4 +1,4 @@
-// Draws the main window's pictures into resources/pictures/ (run by hand; the
+// Draws the windows' pictures into resources/pictures/ (run by hand; the
 // PNGs are committed and compiled into the program through a .qrc).
 //
 //   g++ -std=c++20 -fPIC tools/make_pictures.cpp -o /tmp/make_pictures
@@ -124,6 +124,37 @@ void MakeBackground() {
     p.drawPolygon(outline);
     p.end();
     Save(img, "background.png");
+}
+
+// The batch window's background: the same look at its own size, with its
+// glyphs where its hover pictures lie.
+void MakeBatchBackground() {
+    const int w = 577, h = 444;  // 8655 x 6660 twips
+    const QRectF minimiseBox(512, 3, 19, 21);
+    const QRectF closeBox(541, 3, 19, 20);
+    QImage img = Blank(w, h);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(0, 0, w, h, Vertical(0, h, QColor(225, 236, 255), QColor(196, 208, 240)));
+    p.fillRect(0, 0, w, 27, Vertical(0, 27, kTitleTop, kTitleBottom));
+    p.fillRect(0, 0, w, 1, QColor(120, 150, 220));
+    p.fillRect(0, 26, w, 1, QColor(24, 40, 110));
+    p.setRenderHint(QPainter::Antialiasing, true);
+    DrawGlyphBox(p, minimiseBox, QColor(110, 140, 215), QColor(60, 90, 175), QColor(30, 50, 130));
+    DrawGlyphBox(p, closeBox, QColor(110, 140, 215), QColor(60, 90, 175), QColor(30, 50, 130));
+    DrawMinimiseMark(p, minimiseBox, Qt::white);
+    DrawCloseMark(p, closeBox, Qt::white);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(kOutline, 1));
+    static const int pts[][2] = {{0, 8},     {1, 6},     {3, 4},     {7, 2},     {496, 2},   {500, 0},
+                                 {569, 0},   {573, 2},   {574, 5},   {574, 436}, {573, 437}, {571, 439},
+                                 {569, 440}, {12, 440},  {6, 434},   {6, 432},   {0, 426},   {0, 8}};
+    QPolygon outline;
+    for (auto& pt : pts) outline << QPoint(pt[0], pt[1]);
+    p.drawPolygon(outline);
+    p.end();
+    Save(img, "batch_background.png");
 }
 
 // ---- faces of the picture buttons ----------------------------------------------
@@ -396,6 +427,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(outDir);
 
     MakeBackground();
+    MakeBatchBackground();
     MakeFace("face_normal.png", QColor(252, 254, 255), QColor(234, 241, 253), QColor(204, 216, 244),
              QColor(122, 138, 198));
     MakeFace("face_hover.png", QColor(240, 248, 255), QColor(190, 214, 252), QColor(138, 172, 236),

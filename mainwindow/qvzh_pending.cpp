@@ -1,5 +1,0 @@
-// Placeholders for the parts of the main window that other windows fill in;
-// each is replaced by its real definition as that window lands.
-#include "mainwindow/qvzh.h"
-
-void qvzh::SelectBatchFiles() {}

@@ -1,0 +1,528 @@
+// The batch run: what it writes, renames, asks and lists, and what it never
+// destroys.
+#include <sys/stat.h>
+
+#include <QFileInfo>
+#include <QTimer>
+
+#include "BatchFixture.h"
+#include "codepage/Codepage.h"
+#include "engine/Module2.h"
+#include "mainwindow/TextWork.h"
+#include "platform/RichTextBox.h"
+
+namespace {
+
+using platform::DialogAnswer;
+constexpr int kYes = platform::vbYes;
+constexpr int kNo = platform::vbNo;
+
+const QString kEnd = QStringLiteral("转换结束！");
+
+// ---- Contents converted into another folder -------------------------------------
+
+struct ContentsCase {
+    const char* name;        // source name; the copy has the same name
+    QByteArray in;
+    const char* direction;
+    QByteArray expected;     // the copy's bytes
+};
+
+class ContentsTest : public BatchTest, public testing::WithParamInterface<ContentsCase> {};
+
+TEST_P(ContentsTest, WritesTheConvertedCopyAndListsIt) {
+    const ContentsCase& c = GetParam();
+    const QString name = QString::fromUtf8(c.name);
+    Write(src + name, c.in);
+    Prepare({src + name}, out, QString::fromUtf8(c.direction), true, false);
+    platform::ScriptedDialogs dialogs;
+    batch.Command4_Click();
+    EXPECT_EQ(Read(out + name), c.expected);
+    EXPECT_EQ(Read(src + name), c.in) << "the source stays";
+    EXPECT_EQ(Items(batch.List2), QStringList({out + name}));
+    EXPECT_EQ(batch.Label5.Caption(), kEnd);
+    EXPECT_EQ(Prompts(dialogs), QStringList());
+    EXPECT_EQ(Mod::BatchMode, 2);
+}
+
+const QByteArray kGbPage = "<meta charset=gb2312>" + kGbk + "\r\n";
+const QByteArray kBig5Page = "<meta charset=big5>" + kBig5 + "\r\n";
+const QByteArray kGbPageUpper = "<META charset=GB2312>" + kGbk;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ContentsTest,
+    testing::Values(
+        ContentsCase{"a.txt", kGbk + "\r\nabc\n", "GBK简->BIG5", kBig5 + "\r\nabc\n"},
+        ContentsCase{"b.txt", kBig5, "BIG5->GBK繁", QByteArray::fromHex("ba86f377d6d0cec4")},
+        ContentsCase{"c.txt", "ab\r\n", "字符->内码", "61620D0A"},
+        ContentsCase{"d.txt", "61620D0A", "内码->字符", "ab\r\n"},
+        ContentsCase{"empty.txt", "", "内码->字符", ""},
+        // Web pages get their declaration rewritten in the four GBK/BIG5
+        // directions, and only there.
+        ContentsCase{"p.htm", kGbPage, "GBK简->BIG5", kBig5Page},
+        ContentsCase{"p.html", kGbPage, "GBK繁->BIG5", kBig5Page},
+        ContentsCase{"p.shtml", kGbPageUpper, "GBK简->BIG5", "<META charset=big5>" + kBig5},
+        ContentsCase{"q.htm", kBig5Page, "BIG5->GBK简", "<meta charset=gb2312>" + kGbk + "\r\n"},
+        ContentsCase{"q.html", kBig5Page, "BIG5->GBK繁",
+                     "<meta charset=gb2312>" + QByteArray::fromHex("ba86f377d6d0cec4") + "\r\n"},
+        ContentsCase{"r.htm", "<meta charset=gb2312>ab", "字符->内码", "3C6D65746120636861727365743D6762323331323E6162"},
+        ContentsCase{"s.txt", "<meta charset=gb2312>", "GBK简->BIG5", "<meta charset=gb2312>"},
+        // A direction text that names no direction copies the contents as they are.
+        ContentsCase{"t.txt", kGbk + "\xff", "GBK->XYZ", kGbk + "\xff"}),
+    [](const testing::TestParamInfo<ContentsCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (ch == '.') ch = '_';
+        return name;
+    });
+
+TEST_F(BatchTest, AnRtfSourceIsSavedAsRtfHoldingTheConvertedText) {
+    const QByteArray rtf = "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset134 SimSun;}}\\f0\\b " +
+                           QByteArray("\\'bc\\'f2\\'cc\\'e5\\'d6\\'d0\\'ce\\'c4") + "\\par}";
+    Write(src + "a.rtf", rtf);
+    Prepare({src + "a.rtf"}, out, kGbkToBig5, true, false);
+    batch.Command4_Click();
+    const QByteArray written = Read(out + "a.rtf");
+    EXPECT_TRUE(written.startsWith("{\\rtf")) << written.toStdString();
+    platform::RichTextBox box;
+    ASSERT_TRUE(box.LoadFile(out + "a.rtf"));
+    EXPECT_EQ(codepage::encode936(box.Text()).substr(0, 8), kBig5.toStdString());
+}
+
+TEST_F(BatchTest, RtfIsReadByItsContentsAndWrittenByTheSourcesName) {
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset134 SimSun;}}\\f0\\b " +
+                           QByteArray("\\'bc\\'f2\\'cc\\'e5\\'d6\\'d0\\'ce\\'c4") + "\\par}";
+    Write(src + "r.txt", rtf);    // RTF inside, a text file by name
+    Write(src + "keep.rtf", rtf);
+    Prepare({src + "r.txt"}, out, kGbkToBig5, true, false);
+    batch.Command4_Click();
+    EXPECT_TRUE(Read(out + "r.txt").startsWith(kBig5)) << Read(out + "r.txt").toStdString();
+    // A direction that names none keeps the document as loaded, formatting
+    // included.
+    Prepare({src + "keep.rtf"}, out, QStringLiteral("none"), true, false);
+    batch.Command4_Click();
+    platform::RichTextBox box;
+    ASSERT_TRUE(box.LoadFile(out + "keep.rtf"));
+    EXPECT_EQ(codepage::encode936(box.Text()).substr(0, 8), kGbk.toStdString());
+    box.SetSelStart(0);
+    box.SetSelLength(2);
+    EXPECT_EQ(box.SelBold(), std::optional<bool>(true));
+}
+
+TEST_F(BatchTest, NamesAndContentsToInternalCodes) {
+    Write(src + "a.txt", "ab");
+    Prepare({src + "a.txt"}, out, QStringLiteral("字符->内码"), true, true);
+    batch.Command4_Click();
+    EXPECT_EQ(Read(out + "612E747874"), QByteArray("6162"));
+    EXPECT_EQ(Items(batch.List2), QStringList({out + "612E747874"}));
+    EXPECT_EQ(batch.SourceName, QStringLiteral("a.txt"));
+    EXPECT_EQ(batch.TargetName, QStringLiteral("612E747874"));
+}
+
+TEST_F(BatchTest, AnRtfSourceKeepsRtfUnderAConvertedName) {
+    Write(src + "a.rtf", "{\\rtf1 ab\\par}");
+    Prepare({src + "a.rtf"}, out, QStringLiteral("字符->内码"), true, true);
+    batch.Command4_Click();
+    EXPECT_TRUE(Read(out + "612E727466").startsWith("{\\rtf"));
+}
+
+TEST_F(BatchTest, NamesOnlyRenamesInPlaceAndLeavesTheLastFolderInTheTargetFolder) {
+    QDir(root).mkdir(QStringLiteral("other"));
+    const QString other = root + "other/";
+    Write(src + "a.txt", "a");
+    Write(other + "b", "b");
+    Prepare({src + "a.txt", other + "b"}, out, QStringLiteral("字符->内码"), false, true);
+    batch.Label5.SetCaption(QStringLiteral("old"));
+    platform::ScriptedDialogs dialogs;
+    batch.Command4_Click();
+    EXPECT_EQ(Read(src + "612E747874"), QByteArray("a"));
+    EXPECT_EQ(Read(other + "62"), QByteArray("b"));
+    EXPECT_FALSE(QFileInfo::exists(src + "a.txt"));
+    EXPECT_FALSE(QFileInfo::exists(other + "b"));
+    EXPECT_EQ(Items(batch.List2), QStringList({src + "612E747874", other + "62"}));
+    EXPECT_EQ(batch.Text1.Text(), other);
+    EXPECT_EQ(batch.Label5.Caption(), kEnd);
+    EXPECT_EQ(Prompts(dialogs), QStringList());
+    EXPECT_TRUE(QDir(out).isEmpty()) << "nothing is written into the target folder";
+}
+
+// ---- The same-folder question -----------------------------------------------------
+
+struct SameFolderCase {
+    const char* label;
+    const char* target;       // relative to the temporary folder
+    std::vector<int> answers;
+    QStringList questions;    // "Q" the overwrite question, "ALL" its follow-up, "GIVEUP" the other
+    bool converted;           // the three sources converted in place
+};
+
+class SameFolderTest : public BatchTest, public testing::WithParamInterface<SameFolderCase> {};
+
+TEST_P(SameFolderTest, AsksAndOverwritesOnlyAfterYes) {
+    const SameFolderCase& c = GetParam();
+    ASSERT_TRUE(QFile::link(root + "src", root + "link"));
+    QDir(root).mkdir(QStringLiteral("other"));
+    const QString other = root + "other/";
+    for (const char* n : {"a.txt", "b.txt", "c.txt"}) Write(src + n, kGbk);
+    Write(other + "d.txt", kGbk);
+    Prepare({src + "a.txt", src + "b.txt", other + "d.txt", src + "c.txt"}, root + QString::fromUtf8(c.target),
+            kGbkToBig5, true, false);
+    platform::ScriptedDialogs dialogs;
+    for (int a : c.answers) dialogs.Answer(DialogAnswer::Button(a));
+    batch.Command4_Click();
+
+    QStringList asked;
+    for (const QString& p : Prompts(dialogs)) {
+        if (p.startsWith(QStringLiteral("警告！\r\n"))) {
+            asked << "Q";
+            EXPECT_TRUE(p.endsWith(QStringLiteral("与源文件在同一目录中！\r\n如果继续则会覆盖源文件,覆盖吗？")));
+        } else if (p == QStringLiteral("所有文件都覆盖保存吗？")) {
+            asked << "ALL";
+        } else if (p == QStringLiteral("所有同目录文件都放弃吗？")) {
+            asked << "GIVEUP";
+        } else {
+            asked << p;
+        }
+    }
+    EXPECT_EQ(asked, c.questions);
+    EXPECT_EQ(dialogs.Remaining(), 0);
+    for (const char* n : {"a.txt", "b.txt", "c.txt"})
+        EXPECT_EQ(Read(src + n), c.converted ? kBig5 : kGbk) << n;
+    // The file of another folder is converted whatever the answers.
+    EXPECT_EQ(Read(src + "d.txt"), kBig5);
+    EXPECT_EQ(Read(other + "d.txt"), kGbk);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SameFolderTest,
+    testing::Values(SameFolderCase{"YesYes", "src/", {kYes, kYes}, {"Q", "ALL"}, true},
+                    SameFolderCase{"NoYes", "src/", {kNo, kYes}, {"Q", "GIVEUP"}, false},
+                    SameFolderCase{"NoNo", "src/", {kNo, kNo, kNo, kNo}, {"Q", "GIVEUP", "Q", "Q"}, false},
+                    SameFolderCase{"YesNoThenYes", "src", {kYes, kNo, kYes, kYes}, {"Q", "ALL", "Q", "Q"}, true},
+                    // Other spellings of the same folder ask just the same.
+                    SameFolderCase{"Link", "link/", {kNo, kYes}, {"Q", "GIVEUP"}, false},
+                    SameFolderCase{"DotDot", "out/../src/", {kNo, kYes}, {"Q", "GIVEUP"}, false},
+                    SameFolderCase{"DoubleSlash", "/src//", {kNo, kYes}, {"Q", "GIVEUP"}, false},
+                    SameFolderCase{"LinkYesYes", "link", {kYes, kYes}, {"Q", "ALL"}, true}),
+    [](const testing::TestParamInfo<SameFolderCase>& info) { return std::string(info.param.label); });
+
+TEST_F(BatchTest, ARelativeSpellingOfTheSourceFolderAsksToo) {
+    Write(src + "a.txt", kGbk);
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(root));
+    Prepare({src + "a.txt"}, QStringLiteral("src"), kGbkToBig5, true, false);
+    platform::ScriptedDialogs dialogs;
+    dialogs.Answer(DialogAnswer::Button(kNo)).Answer(DialogAnswer::Button(kYes));
+    batch.Command4_Click();
+    EXPECT_EQ(Prompts(dialogs).size(), 2u);
+    EXPECT_EQ(Read(src + "a.txt"), kGbk);
+    QDir::setCurrent(before);
+}
+
+TEST_F(BatchTest, WithNamesConvertedTheQuestionIsNotAskedWhenTheNameChanges) {
+    Write(src + "a.txt", "ab");
+    Prepare({src + "a.txt"}, src, QStringLiteral("字符->内码"), true, true);
+    platform::ScriptedDialogs dialogs;
+    batch.Command4_Click();
+    EXPECT_EQ(Prompts(dialogs), QStringList());
+    EXPECT_EQ(Read(src + "612E747874"), QByteArray("6162"));
+    EXPECT_EQ(Read(src + "a.txt"), QByteArray("ab"));
+}
+
+TEST_F(BatchTest, WithNamesConvertedToThemselvesTheSourceIsStillOnlyOverwrittenAfterYes) {
+    Write(src + "a.txt", kGbk);
+    Prepare({src + "a.txt"}, src, kGbkToBig5, true, true);
+    platform::ScriptedDialogs dialogs;
+    dialogs.Answer(DialogAnswer::Button(kNo)).Answer(DialogAnswer::Button(kNo));
+    batch.Command4_Click();
+    ASSERT_EQ(Prompts(dialogs).size(), 2u);
+    EXPECT_TRUE(Prompts(dialogs)[0].startsWith(QStringLiteral("警告！")));
+    EXPECT_EQ(Read(src + "a.txt"), kGbk);
+}
+
+TEST_F(BatchTest, ARefusedFileInTheTargetFolderIsAskedAboutFirstThenRefused) {
+    Write(src + "x.doc", "x");
+    Prepare({src + "x.doc"}, src, kGbkToBig5, true, false);
+    platform::ScriptedDialogs dialogs;
+    dialogs.Answer(DialogAnswer::Button(kYes)).Answer(DialogAnswer::Button(kNo));
+    batch.Command4_Click();
+    const QStringList prompts = Prompts(dialogs);
+    ASSERT_EQ(prompts.size(), 3u);
+    EXPECT_EQ(prompts[2], QStringLiteral("x.doc不能批量转换！跳过此文件！"));
+    EXPECT_EQ(Read(src + "x.doc"), QByteArray("x"));
+}
+
+// ---- Files that are not converted -------------------------------------------------
+
+TEST_F(BatchTest, RefusedTypesCountOnlyTheirLastThreeCharacters) {
+    Write(src + "report.docx", kGbk);
+    Write(src + "x.jpeg", kGbk);
+    Write(src + "noext.exe", kGbk);
+    Write(src + "plainzip", kGbk);
+    Prepare({src + "report.docx", src + "x.jpeg", src + "noext.exe", src + "plainzip"}, out, kGbkToBig5, true,
+            false);
+    platform::ScriptedDialogs dialogs;
+    batch.Command4_Click();
+    EXPECT_EQ(Prompts(dialogs), QStringList({QStringLiteral("report.docx不能批量转换！跳过此文件！"),
+                                              QStringLiteral("noext.exe不能批量转换！跳过此文件！"),
+                                              QStringLiteral("plainzip不能批量转换！跳过此文件！")}));
+    EXPECT_EQ(dialogs.Asked()[0].style, platform::vbExclamation);
+    EXPECT_EQ(Items(batch.List2), QStringList({out + "x.jpeg"}));
+    EXPECT_EQ(Read(out + "x.jpeg"), kBig5);
+    EXPECT_FALSE(QFileInfo::exists(out + "report.docx"));
+}
+
+TEST_F(BatchTest, MissingHiddenFolderAndFifoSourcesAreReportedAsMissing) {
+    Write(src + ".hidden.txt", kGbk);
+    ASSERT_EQ(::mkfifo((src + "pipe.txt").toLocal8Bit().constData(), 0600), 0);
+    QDir(src).mkdir(QStringLiteral("sub.txt"));
+    Write(src + "ok.txt", kGbk);
+    const QStringList entries{src + "gone.txt", src + ".hidden.txt", src + "pipe.txt", src + "sub.txt",
+                              QStringLiteral("/dev/zero"), src + "ok.txt"};
+    Prepare(entries, out, kGbkToBig5, true, false);
+    platform::ScriptedDialogs dialogs;
+    batch.Command4_Click();  // a FIFO read would block here for ever
+    QStringList expected;
+    for (int i = 0; i < 5; ++i) expected << entries[i] + QStringLiteral("原文件不存在!");
+    EXPECT_EQ(Prompts(dialogs), expected);
+    EXPECT_EQ(dialogs.Asked()[0].style, platform::vbOKOnly);
+    EXPECT_EQ(dialogs.Asked()[0].title, QStringLiteral("提示"));
+    EXPECT_EQ(Items(batch.List2), QStringList({out + "ok.txt"}));
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({"ok.txt"}));
+}
+
+TEST_F(BatchTest, AnUnknownDirectionLeavesNamesAsTheyAre) {
+    Write(src + "a.txt", kGbk);
+    Prepare({src + "a.txt"}, out, QStringLiteral("whatever"), true, true);
+    batch.Command4_Click();
+    EXPECT_EQ(Read(out + "a.txt"), kGbk);
+}
+
+// ---- Checks before the loop -----------------------------------------------------------
+
+TEST_F(BatchTest, ChecksBeforeTheRunEndItWithTheirMessages) {
+    batch.Show();
+    batch.StopFlag = 1;
+    batch.Label5.SetCaption(QStringLiteral("old"));
+    platform::ScriptedDialogs dialogs;
+    batch.List2.AddItem(QStringLiteral("stale"));
+    Prepare({}, out, kGbkToBig5, true, false);
+    batch.Command4_Click();
+    EXPECT_EQ(batch.List2.ListCount(), 0) << "emptied before the checks";
+    Prepare({src + "a.txt"}, QString(), kGbkToBig5, true, false);
+    batch.Command4_Click();
+    Prepare({src + "a.txt"}, root + "made", kGbkToBig5, false, false);
+    batch.Command4_Click();
+    EXPECT_EQ(Prompts(dialogs), QStringList({QStringLiteral("请先添加文件！"), QStringLiteral("请先输入或浏览选择文件存放目录！"),
+                                              QStringLiteral("请选择转换文件内容或转换文件名！")}));
+    EXPECT_EQ(dialogs.Asked()[0].style, platform::vbExclamation);
+    EXPECT_EQ(dialogs.Asked()[1].style, platform::vbExclamation);
+    EXPECT_EQ(dialogs.Asked()[2].style, platform::vbOKOnly);
+    // The separator and the folder come before the last check.
+    EXPECT_EQ(batch.Text1.Text(), root + "made/");
+    EXPECT_TRUE(QFileInfo(root + "made").isDir());
+    EXPECT_EQ(batch.StopFlag, 1) << "a failed check leaves the flag";
+    EXPECT_EQ(batch.Label5.Caption(), QStringLiteral("old"));
+}
+
+TEST_F(BatchTest, TheTargetFolderIsMadeOneLevelDeepOnly) {
+    Write(src + "a.txt", kGbk);
+    Prepare({src + "a.txt"}, out + "new", kGbkToBig5, true, false);
+    batch.Command4_Click();
+    EXPECT_EQ(Read(out + "new/a.txt"), kBig5);
+    Prepare({src + "a.txt"}, out + "x/y", kGbkToBig5, true, false);
+    batch.Command4_Click();
+    EXPECT_FALSE(QFileInfo::exists(out + "x"));
+    ASSERT_EQ(batch.List2.ListCount(), 1);
+    EXPECT_EQ(batch.List2.List(0), out + "x/y/a.txt  (保存失败！)") << "a failed save is never listed as done";
+}
+
+// ---- Interrupting and running alone -------------------------------------------------------
+
+TEST_F(BatchTest, AnInterruptBeforeTheRunStopsItAfterItsFirstFileAndIsThenCleared) {
+    for (const char* n : {"a.txt", "b.txt"}) Write(src + n, kGbk);
+    Prepare({src + "a.txt", src + "b.txt"}, out, kGbkToBig5, true, false);
+    batch.Command7_Click();
+    batch.Command4_Click();
+    EXPECT_EQ(Items(batch.List2), QStringList({out + "a.txt"}));
+    EXPECT_EQ(batch.StopFlag, 0);
+    EXPECT_EQ(batch.Label5.Caption(), kEnd);
+    batch.Command4_Click();
+    EXPECT_EQ(Items(batch.List2), QStringList({out + "a.txt", out + "b.txt"}));
+}
+
+TEST_F(BatchTest, DuringARunNothingChangesItsInputsAndTheInterruptIsSeenAfterTheCurrentFile) {
+    for (const char* n : {"a.txt", "b.txt", "c.txt"}) Write(src + n, kGbk);
+    Prepare({src + "a.txt", src + "b.txt", src + "c.txt"}, out, kGbkToBig5, true, false);
+    platform::ScriptedDialogs dialogs;
+    dialogs.Answer(DialogAnswer::File(src + "c.txt"));
+    dialogs.Answer(DialogAnswer::Folder(root));
+    bool ran = false;
+    // What a user might click while the run lets events run.
+    QTimer::singleShot(0, [&] {
+        ran = true;
+        EXPECT_TRUE(batch.Running());
+        EXPECT_TRUE(TextWork::Running());
+        EXPECT_FALSE(batch.Command4.Enabled());
+        EXPECT_FALSE(batch.List1.Enabled());
+        EXPECT_FALSE(batch.Text1.Enabled());
+        EXPECT_FALSE(batch.Combo2.Enabled());
+        EXPECT_FALSE(batch.Check1.Enabled());
+        EXPECT_FALSE(batch.Check2.Enabled());
+        EXPECT_FALSE(batch.Command6.Enabled());
+        EXPECT_TRUE(batch.Command7.Enabled());
+        batch.Command4_Click();              // a second run
+        batch.Command5_Click();              // clear the lists
+        batch.List1.SetSelected(0, true);
+        batch.Command3_Click();              // remove an entry
+        batch.Command1_Click();              // add a file
+        batch.Command2_Click();              // choose another folder
+        main.SelectBatchFiles();             // the main window's batch selection
+        batch.Command6_Click();              // close
+        batch.Label15_MouseUp(1, 0, 0, 0);   // close glyph
+        batch.Unload();                      // any other close
+        batch.Command7_Click();              // interrupt
+    });
+    batch.Command4_Click();
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(batch.IsLoaded());
+    EXPECT_EQ(Items(batch.List1), QStringList({src + "a.txt", src + "b.txt", src + "c.txt"}));
+    EXPECT_EQ(batch.Text1.Text(), out);
+    EXPECT_EQ(Items(batch.List2), QStringList({out + "a.txt"}));
+    EXPECT_EQ(dialogs.Remaining(), 2) << "no dialog was opened during the run";
+    EXPECT_FALSE(TextWork::Running());
+    EXPECT_TRUE(batch.Command4.Enabled());
+    EXPECT_TRUE(batch.List1.Enabled());
+    EXPECT_EQ(batch.StopFlag, 0);
+}
+
+TEST_F(BatchTest, NoRunStartsWhileOtherTextWorkConverts) {
+    Write(src + "a.txt", kGbk);
+    Prepare({src + "a.txt"}, out, kGbkToBig5, true, false);
+    {
+        TextWork other;
+        batch.Command4_Click();
+    }
+    EXPECT_FALSE(QFileInfo::exists(out + "a.txt"));
+    batch.Command4_Click();
+    EXPECT_EQ(Read(out + "a.txt"), kBig5);
+}
+
+TEST_F(BatchTest, ARunStopsWritingOnceTheProgramHasEnded) {
+    for (const char* n : {"a.txt", "b.txt"}) Write(src + n, kGbk);
+    Prepare({src + "a.txt", src + "b.txt"}, out, kGbkToBig5, true, false);
+    QTimer::singleShot(0, [&] { main.Unload(); });  // the main window's exit
+    batch.Command4_Click();
+    EXPECT_TRUE(platform::Ended());
+    EXPECT_FALSE(QFileInfo::exists(out + "a.txt"));
+    EXPECT_FALSE(QFileInfo::exists(out + "b.txt"));
+}
+
+// ---- Nothing lost -----------------------------------------------------------------------------
+
+TEST_F(BatchTest, UnsafeConvertedNamesAreSkippedAndNothingIsWrittenOrRenamed) {
+    // "内码->字符" reads names as internal codes: these become "../x", "/tmp"
+    // style paths, "..", "." and (rejected) nothing.
+    QDir(src).mkdir(QStringLiteral("deep"));
+    const QString deep = src + "deep/";
+    const QStringList names{"2E2E2F78", "2F78", "2E2E", "2E", "ZZ", "00"};
+    for (const QString& n : names) Write(deep + n, "41");
+    QStringList entries;
+    for (const QString& n : names) entries << deep + n;
+    for (bool contents : {true, false}) {
+        SCOPED_TRACE(contents ? "names and contents" : "names only");
+        Prepare(entries, out, QStringLiteral("内码->字符"), contents, true);
+        platform::ScriptedDialogs dialogs;
+        batch.Command4_Click();
+        QStringList invalid;
+        for (const QString& p : Prompts(dialogs))
+            if (p.endsWith(QStringLiteral("转换后的文件名无效！跳过此文件！"))) invalid << p;
+        QStringList expected;
+        for (const QString& n : names) expected << n + QStringLiteral("转换后的文件名无效！跳过此文件！");
+        EXPECT_EQ(invalid, expected);
+        EXPECT_EQ(batch.List2.ListCount(), 0);
+        EXPECT_TRUE(QDir(out).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(src + "x"));
+        EXPECT_FALSE(QFileInfo::exists(root + "x"));
+        for (const QString& n : names) EXPECT_EQ(Read(deep + n), QByteArray("41")) << n.toStdString();
+    }
+}
+
+TEST_F(BatchTest, RenamingNeverReplacesAnotherFile) {
+    Write(src + "a.txt", "source");
+    Write(src + "612E747874", "bystander");
+    Write(src + "b", "b");
+    Prepare({src + "a.txt", src + "b"}, out, QStringLiteral("字符->内码"), false, true);
+    platform::ScriptedDialogs dialogs;
+    batch.Command4_Click();
+    EXPECT_EQ(Read(src + "a.txt"), QByteArray("source"));
+    EXPECT_EQ(Read(src + "612E747874"), QByteArray("bystander"));
+    ASSERT_EQ(Prompts(dialogs).size(), 1u);
+    EXPECT_EQ(Prompts(dialogs)[0], src + "612E747874已存在！跳过此文件！");
+    EXPECT_EQ(Items(batch.List2), QStringList({src + "62"})) << "the next file is renamed";
+    EXPECT_EQ(Read(src + "62"), QByteArray("b"));
+}
+
+TEST_F(BatchTest, ANameThatConvertsToItselfIsListedAndLeftAlone) {
+    Write(src + "a.txt", "x");
+    Prepare({src + "a.txt"}, out, kGbkToBig5, false, true);
+    platform::ScriptedDialogs dialogs;
+    batch.Command4_Click();
+    EXPECT_EQ(Items(batch.List2), QStringList({src + "a.txt"}));
+    EXPECT_EQ(Read(src + "a.txt"), QByteArray("x"));
+    EXPECT_EQ(Prompts(dialogs), QStringList());
+}
+
+TEST_F(BatchTest, RejectedContentsWriteNothingUnderTheirName) {
+    Write(src + "good.txt", "6162");
+    Write(src + "bad.txt", "not internal code");
+    Write(out + "bad.txt", "previous copy");
+    Prepare({src + "good.txt", src + "bad.txt"}, out, QStringLiteral("内码->字符"), true, false);
+    Module2::InternalCodeError = 1;  // left over from an earlier rejection elsewhere
+    platform::ScriptedDialogs dialogs;
+    batch.Command4_Click();
+    EXPECT_EQ(Read(out + "good.txt"), QByteArray("ab"));
+    EXPECT_EQ(Read(out + "bad.txt"), QByteArray("previous copy"));
+    EXPECT_EQ(Items(batch.List2), QStringList({out + "good.txt", out + "bad.txt  (内码有误，未转换)"}));
+    EXPECT_EQ(Prompts(dialogs).size(), 1u) << "the converter's own message";
+}
+
+TEST_F(BatchTest, ASourceThatCannotBeReadWritesNothingUnderItsName) {
+    // A regular file whose reading fails.
+    const QString unreadable = QStringLiteral("/proc/self/mem");
+    Write(src + "good.txt", kGbk);
+    Write(out + "mem", "previous copy");
+    Prepare({src + "good.txt", unreadable}, out, kGbkToBig5, true, false);
+    batch.Command4_Click();
+    EXPECT_EQ(Read(out + "good.txt"), kBig5);
+    EXPECT_EQ(Read(out + "mem"), QByteArray("previous copy"));
+    EXPECT_EQ(Items(batch.List2), QStringList({out + "good.txt", out + "mem  (原文件无法读取，未转换)"}));
+}
+
+TEST_F(BatchTest, AFailedSaveKeepsWhatWasThereAndSaysSo) {
+    Write(src + "a.txt", kGbk);
+    Write(src + "b.txt", kGbk);
+    QDir(out).mkdir(QStringLiteral("a.txt"));  // a folder where the copy should go
+    Write(out + "a.txt/inside", "kept");
+    Prepare({src + "a.txt", src + "b.txt"}, out, kGbkToBig5, true, false);
+    batch.Command4_Click();
+    EXPECT_EQ(Read(out + "a.txt/inside"), QByteArray("kept"));
+    EXPECT_EQ(Items(batch.List2), QStringList({out + "a.txt  (保存失败！)", out + "b.txt"}));
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList({"b.txt"})) << "no temporary file left";
+}
+
+TEST_F(BatchTest, OverwritingTheSourceInPlaceReplacesItWhole) {
+    // The copy is written beside the source and renamed over it: a hard link
+    // to the old source keeps the old bytes.
+    Write(src + "a.txt", kGbk);
+    ASSERT_TRUE(::link((src + "a.txt").toLocal8Bit().constData(), (root + "old").toLocal8Bit().constData()) == 0);
+    Prepare({src + "a.txt"}, out, kGbkToBig5, true, false);
+    batch.Text1.SetText(src);
+    platform::ScriptedDialogs dialogs;
+    dialogs.Answer(DialogAnswer::Button(kYes)).Answer(DialogAnswer::Button(kYes));
+    batch.Command4_Click();
+    EXPECT_EQ(Read(src + "a.txt"), kBig5);
+    EXPECT_EQ(Read(root + "old"), kGbk);
+}
+
+}  // namespace
