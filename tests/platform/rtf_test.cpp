@@ -27,19 +27,20 @@ using platform::rtf::Write;
 
 // ---- the box's view of a document ----
 
-bool BareLf(const QTextBlock& b) { return b.blockFormat().boolProperty(platform::rtf::kBareLineFeed); }
+// What the break after a block reads as in the box's Text.
+const char16_t* Ending(const QTextBlock& b) {
+    if (b.blockFormat().boolProperty(platform::rtf::kBareLineFeed)) return u"\n";
+    if (b.blockFormat().boolProperty(platform::rtf::kBareCarriageReturn)) return u"\r";
+    return u"\r\n";
+}
 
-// The box's Text: paragraphs joined by CR LF, or by a bare LF after a block
-// marked so; U+2028 a bare LF, U+240D a bare CR.
+// The box's Text: paragraphs joined by CR LF, or by a bare LF or CR after a
+// block marked so; U+2028 a bare LF.
 std::u16string BoxText(const QTextDocument& doc) {
     std::u16string text;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        if (b != doc.begin()) text += BareLf(b.previous()) ? u"\n" : u"\r\n";
-        for (QChar c : b.text()) {
-            if (c == QChar::LineSeparator) text += u'\n';
-            else if (c.unicode() == 0x240D) text += u'\r';
-            else text += c.unicode();
-        }
+        if (b != doc.begin()) text += Ending(b.previous());
+        for (QChar c : b.text()) text += c == QChar::LineSeparator ? u'\n' : c.unicode();
     }
     return text;
 }
@@ -55,15 +56,15 @@ void SetBoxText(QTextDocument& doc, std::u16string_view text, const QTextCharFor
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        if (c == u'\n' || (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')) {
+        if (c == u'\n' || c == u'\r') {
             flush();
+            const bool crLf = c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n';
             QTextBlockFormat ending;
             if (c == u'\n') ending.setProperty(platform::rtf::kBareLineFeed, true);
+            if (c == u'\r' && !crLf) ending.setProperty(platform::rtf::kBareCarriageReturn, true);
             cursor.setBlockFormat(ending);
             cursor.insertBlock(QTextBlockFormat(), format);
-            if (c == u'\r') ++i;
-        } else if (c == u'\r') {
-            run += QChar(0x240D);
+            if (crLf) ++i;
         } else {
             run += QChar(c);
         }
@@ -120,16 +121,12 @@ std::vector<Span> Spans(const QTextDocument& doc) {
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         if (b != doc.begin()) {
             if (spans.empty()) add(Resolve(b.previous().charFormat(), doc.defaultFont()));
-            spans.back().text += BareLf(b.previous()) ? u"\n" : u"\r\n";
+            spans.back().text += Ending(b.previous());
         }
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             Span s = Resolve(fragment.charFormat(), doc.defaultFont());
-            for (QChar c : fragment.text()) {
-                if (c == QChar::LineSeparator) s.text += u'\n';
-                else if (c.unicode() == 0x240D) s.text += u'\r';
-                else s.text += c.unicode();
-            }
+            for (QChar c : fragment.text()) s.text += c == QChar::LineSeparator ? u'\n' : c.unicode();
             add(std::move(s));
         }
     }
@@ -517,6 +514,7 @@ TEST(RtfRoundTrip, TextAndFormattingComeBack) {
         {"euro, private use and stray bytes",
          {{u"\x20AC\xE000\xE4C5\xF880\xF8D6中\xF8FF\xF881" u"A", none}}},
         {"spaces and hyphens", {{u"a\xA0" u"b\xAD" u"c\x2011" u"d  e ", none}}},
+        {"every kind of line end", {{u"一\r二\r\n三\n四\r\r五\r", none}, {u"\r粗\r", Format(kSong, 16, true)}}},
         {"mixed runs",
          {{u"普通", none},
           {u"粗体", Format(kSong, 16, true)},
