@@ -269,8 +269,11 @@ void Control::SetForeColor(OleColor color) {
     auto* h = hook();
     if (!h) return;
     h->foreColor = color;
+    ApplyForeColor(ToQColor(color));
+}
+
+void Control::ApplyForeColor(const QColor& c) {
     QPalette p = widget_->palette();
-    const QColor c = ToQColor(color);
     p.setColor(QPalette::WindowText, c);
     p.setColor(QPalette::ButtonText, c);
     p.setColor(QPalette::Text, c);
