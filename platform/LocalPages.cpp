@@ -1,5 +1,7 @@
 #include "platform/LocalPages.h"
 
+#include <string_view>
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +14,8 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
+
+#include "codepage/Codepage.h"
 
 namespace platform {
 
@@ -94,7 +98,16 @@ public:
         file.close();
         const QMimeType mime = QMimeDatabase().mimeTypeForFileNameAndData(path, bytes);
         QByteArray type = mime.name().toLatin1();
-        if (mime.name() == QLatin1String("text/html")) bytes = WithGbkDeclaration(bytes);
+        if (mime.name() == QLatin1String("text/html")) {
+            bytes = WithGbkDeclaration(bytes);
+        } else if (mime.name() == QLatin1String("text/plain") && !DeclaresCharset(bytes)) {
+            // Plain text has no place for a declaration: it goes out as the
+            // GBK text it is, in UTF-8 behind a byte-order mark, which the
+            // engine takes over any guess.
+            bytes = "\xEF\xBB\xBF" + QString::fromStdU16String(codepage::decode936(
+                                            std::string_view(bytes.constData(), std::size_t(bytes.size()))))
+                                            .toUtf8();
+        }
         auto* body = new QBuffer(job);
         body->setData(bytes);
         body->open(QIODevice::ReadOnly);

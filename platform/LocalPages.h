@@ -8,7 +8,9 @@
 //   charset over its guess, so the scheme puts a GBK declaration into the
 //   served bytes of an undeclared page; the pane takes that element out of the
 //   document again once it has been parsed, so the page's source reads as the
-//   file has it.
+//   file has it. A plain text file without a byte-order mark is served as the
+//   GBK text it is (in UTF-8 behind a mark), as it has no place for a
+//   declaration.
 // - Confinement. A page from a local file (a fetched web page saved as the
 //   scratch page, say) must not read the user's other files through script.
 //   Every document of the scheme has an opaque origin of its own and the scheme

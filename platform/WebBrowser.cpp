@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineNavigationRequest>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -82,6 +83,14 @@ WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent) {
     unmark.setRunsOnSubFrames(true);
     unmark.setSourceCode(RemoveInjectedDeclarationScript());
     page()->scripts().insert(unmark);
+    // A link of a local page to a "file:" address opens that file through our
+    // scheme too, so it reads in its charset (or GBK) and stays confined.
+    connect(page(), &QWebEnginePage::navigationRequested, this, [this](QWebEngineNavigationRequest& request) {
+        if (!request.isMainFrame() || !request.url().isLocalFile()) return;
+        request.reject();
+        const QUrl mapped = LocalPageUrl(request.url().toLocalFile());
+        QTimer::singleShot(0, this, [this, mapped] { load(mapped); });
+    });
     // The engine marks a page loaded at once but tells its listeners (its
     // own loadFinished included) only on a later turn of the event loop; the
     // pane is busy until that news is out, so whoever waits for Busy to end

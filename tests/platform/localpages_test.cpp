@@ -247,10 +247,38 @@ TEST(LocalPages, RelativePicturesStylesAndOtherFilesStillShow) {
     EXPECT_EQ(PageValue(web, QStringLiteral("document.contentType")), QStringLiteral("image/png"));
     EXPECT_EQ(PageValue(web, QStringLiteral("String(document.images[0].naturalHeight)")), QStringLiteral("6"));
 
-    // A plain text file reads as GBK too.
+    // A plain text file reads as GBK too, BIG5 bytes included.
     const QString text = Write(dir, QStringLiteral("note.txt"), Gbk(QStringLiteral("ABC 啊 DEF\n第二行")));
     const Shown shown = Show(web, text);
     EXPECT_EQ(shown.text, QStringLiteral("ABC 啊 DEF\n第二行"));
+    const QString traditional = QStringLiteral("繁體中文網頁：編碼轉換測試");
+    const Shown big5 = Show(web, Write(dir, QStringLiteral("big5.txt"), Big5(traditional)));
+    EXPECT_EQ(big5.text, FromGbk(Big5(traditional)));
+}
+
+TEST(LocalPages, ALinkToAFileAddressOpensItThroughTheScheme) {
+    QTemporaryDir dir;
+    const QString other = Write(dir, QStringLiteral("other page.htm"), "<p>" + Gbk(QStringLiteral("ABC 啊 DEF")) + "</p>");
+    const QString page = Write(dir, QStringLiteral("page.htm"),
+                               "<a id=a href=\"" + QUrl::fromLocalFile(other).toEncoded() + "\">x</a>");
+    WebBrowser web;
+    ASSERT_TRUE(Load(web, page));
+    PageValue(web, QStringLiteral("document.getElementById('a').click(),'clicked'"));
+    ASSERT_TRUE(WaitFor([&] { return platform::LocalPagePath(web.page()->url()) == other && !web.Busy(); }))
+        << web.page()->url().toString().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return web.Document().body().innerText().value_or(QString()).trimmed() == QStringLiteral("ABC 啊 DEF"); }))
+        << web.Document().body().innerText().value_or(QString()).toStdString();
+}
+
+TEST(LocalPages, AnOfficeDocumentEndsItsLoad) {
+    // The engine cannot show a .doc; the load still ends and the pane stays
+    // usable for the next page.
+    QTemporaryDir dir;
+    const QString doc = Write(dir, QStringLiteral("report.doc"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(4096, '\0'));
+    WebBrowser web;
+    EXPECT_TRUE(Load(web, doc));
+    const Shown next = Show(web, Write(dir, QStringLiteral("next.htm"), "<p>next</p>"));
+    EXPECT_EQ(next.text, QStringLiteral("next"));
 }
 
 TEST(LocalPages, AMissingFileOrAFolderEndsTheLoad) {
