@@ -29,13 +29,18 @@ void Guarded(const char* what, F&& f) {
 }
 
 QPoint g_lastPressGlobal;
+Qt::MouseButton g_lastPressButton = Qt::NoButton;
 
 }  // namespace
 
 namespace detail {
 
 QPoint LastPressGlobalPos() { return g_lastPressGlobal; }
-void SetLastPressGlobalPos(const QPoint& pos) { g_lastPressGlobal = pos; }
+Qt::MouseButton LastPressButton() { return g_lastPressButton; }
+void SetLastPress(const QPoint& globalPos, Qt::MouseButton button) {
+    g_lastPressGlobal = globalPos;
+    g_lastPressButton = button;
+}
 
 int ButtonOf(Qt::MouseButton button) {
     switch (button) {
@@ -86,7 +91,7 @@ float TwipsY(const QMouseEvent* e) { return static_cast<float>(e->position().y()
 
 void ControlHook::HookPress(QWidget* self, QMouseEvent* e) {
     (void)self;
-    SetLastPressGlobalPos(e->globalPosition().toPoint());
+    SetLastPress(e->globalPosition().toPoint(), e->button());
     if (e->button() == Qt::LeftButton) leftPressed_ = true;
     if (owner) owner->RaiseMouseDown(ButtonOf(e->button()), ShiftOf(e->modifiers()), TwipsX(e), TwipsY(e));
 }
@@ -106,7 +111,7 @@ void ControlHook::HookMove(QWidget* self, QMouseEvent* e) {
 void ControlHook::HookDoubleClick(QWidget* self, QMouseEvent* e) {
     (void)self;
     // The second press of a double click counts as a press too.
-    SetLastPressGlobalPos(e->globalPosition().toPoint());
+    SetLastPress(e->globalPosition().toPoint(), e->button());
     if (e->button() == Qt::LeftButton) leftPressed_ = true;
     if (owner) owner->RaiseMouseDown(ButtonOf(e->button()), ShiftOf(e->modifiers()), TwipsX(e), TwipsY(e));
     if (e->button() == Qt::LeftButton && owner) owner->RaiseDblClick();
@@ -264,8 +269,11 @@ void Control::SetForeColor(OleColor color) {
     auto* h = hook();
     if (!h) return;
     h->foreColor = color;
+    ApplyForeColor(ToQColor(color));
+}
+
+void Control::ApplyForeColor(const QColor& c) {
     QPalette p = widget_->palette();
-    const QColor c = ToQColor(color);
     // A disabled control keeps the greyed text of the disabled palette, as
     // the system draws it.
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {

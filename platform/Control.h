@@ -167,6 +167,9 @@ protected:
     virtual void OnDetach() {}
     // Redraws text that depends on the font's character set.
     virtual void CharsetChanged() {}
+    // Shows the fore colour just set: by default the window's text colours,
+    // which the controls inside it take over unless they set their own.
+    virtual void ApplyForeColor(const QColor& color);
     // The hook of the current window, or nullptr.
     detail::ControlHook* hook() const;
     // Puts `replacement` (made by the kind, same parent) in the place of the

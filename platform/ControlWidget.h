@@ -19,9 +19,11 @@ class Control;
 
 namespace detail {
 
-// Where the last mouse press happened on the screen (for dragging).
+// Where the last mouse press happened on the screen, and with which button
+// (for dragging).
 QPoint LastPressGlobalPos();
-void SetLastPressGlobalPos(const QPoint& pos);
+Qt::MouseButton LastPressButton();
+void SetLastPress(const QPoint& globalPos, Qt::MouseButton button);
 
 int ButtonOf(Qt::MouseButton button);
 int ButtonsOf(Qt::MouseButtons buttons);

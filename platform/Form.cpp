@@ -31,6 +31,11 @@ std::function<void(Form&)>& DragHook() {
     return hook;
 }
 
+std::function<bool(QWindow&)>& SystemMoveHook() {
+    static std::function<bool(QWindow&)> hook;
+    return hook;
+}
+
 std::function<void()>& EndHook() {
     static std::function<void()> hook;
     return hook;
@@ -84,7 +89,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override {
         e->accept();
         if (!OwnSurface(e)) return;
-        detail::SetLastPressGlobalPos(e->globalPosition().toPoint());
+        detail::SetLastPress(e->globalPosition().toPoint(), e->button());
         Form* f = form_;
         Guarded("Form_MouseDown", [&] {
             f->Form_MouseDown(detail::ButtonOf(e->button()), detail::ShiftOf(e->modifiers()), Twips(e->position().x()),
@@ -443,9 +448,17 @@ void Form::StartDrag() {
         return;
     }
     if (!window_) return;
-    if (QWindow* handle = window_->windowHandle(); handle && handle->startSystemMove()) return;
-    // No window manager move: follow the mouse ourselves until the button
-    // comes up.
+    // A window manager's move follows the left button only: started by
+    // another one it would keep the window on the pointer after that button
+    // came up. So the left button hands the move to the manager where there
+    // is one, and every other button (or a system without such a move) has
+    // the window follow the mouse here until the button comes up.
+    if (detail::LastPressButton() == Qt::LeftButton) {
+        if (QWindow* handle = window_->windowHandle()) {
+            const bool moving = SystemMoveHook() ? SystemMoveHook()(*handle) : handle->startSystemMove();
+            if (moving) return;
+        }
+    }
     EndManualDrag();
     dragging_ = true;
     dragOffset_ = detail::LastPressGlobalPos() - window_->pos();
@@ -483,6 +496,7 @@ void Form::SetFocus() {
 }
 
 void Form::SetDragHook(std::function<void(Form&)> hook) { DragHook() = std::move(hook); }
+void Form::SetSystemMoveHook(std::function<bool(QWindow&)> hook) { SystemMoveHook() = std::move(hook); }
 
 void End() {
     g_ended = true;

@@ -123,7 +123,8 @@ public:
     const std::vector<QPoint>& Outline() const { return outline_; }
 
     // Moves the window with the mouse while the button that was just pressed
-    // is held (whichever button it is), as a press on a title bar would.
+    // is held (whichever button it is), as a press on a title bar would: the
+    // window manager's move for the left button, the form's own for others.
     void StartDrag();
     // Keeps the window above every window that is not kept on top; place and
     // size unchanged. Lasts until the form unloads.
@@ -136,6 +137,9 @@ public:
     // ---- Test hooks --------------------------------------------------------
     // While set, StartDrag calls this instead of moving the window.
     static void SetDragHook(std::function<void(Form&)> hook);
+    // While set, StartDrag asks this instead of the window system to start
+    // its move (true: the system moves the window).
+    static void SetSystemMoveHook(std::function<bool(QWindow&)> hook);
 
 protected:
     // The design step: size, caption, colours, design settings and every

@@ -15,6 +15,7 @@ public:
     explicit FrameWidget(QWidget* parent) : Hooked<QWidget>(parent) { setAutoFillBackground(true); }
     QString caption;
     int borderStyle = 1;
+    QColor captionColor;  // invalid: the window-text colour
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -35,7 +36,10 @@ protected:
         const int x = borderStyle != 0 ? 8 : 0;
         const QRect textRect(x, 0, fm.horizontalAdvance(text) + (borderStyle != 0 ? 4 : 0), fm.height());
         if (borderStyle != 0) p.fillRect(textRect, pal.color(QPalette::Window));
-        p.setPen(pal.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        if (isEnabled() && captionColor.isValid())
+            p.setPen(captionColor);
+        else
+            p.setPen(pal.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
         p.setFont(font());
         p.drawText(textRect, Qt::AlignCenter, text);
     }
@@ -49,6 +53,13 @@ QWidget* Frame::MakeWidget(QWidget* parent) { return new FrameWidget(parent); }
 
 void Frame::CharsetChanged() {
     if (auto* w = W(*this)) w->update();
+}
+
+void Frame::ApplyForeColor(const QColor& color) {
+    if (auto* w = W(*this)) {
+        w->captionColor = color;
+        w->update();
+    }
 }
 
 QString Frame::Caption() const {

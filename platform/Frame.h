@@ -18,6 +18,9 @@ public:
 protected:
     QWidget* MakeWidget(QWidget* parent) override;
     void CharsetChanged() override;
+    // A frame's fore colour is its caption's only: the check boxes and
+    // option buttons inside keep the window-text colour.
+    void ApplyForeColor(const QColor& color) override;
 };
 
 }  // namespace platform

@@ -27,11 +27,14 @@ constexpr char16_t kParagraphBreak = 0x2029;  // QChar::ParagraphSeparator
 constexpr char16_t kLineBreak = 0x2028;       // QChar::LineSeparator
 constexpr char16_t kFrameStart = 0xFDD0;      // a table's frame marks, also block breaks
 constexpr char16_t kFrameEnd = 0xFDD1;
-constexpr char16_t kBareCr = 0x240D;          // SYMBOL FOR CARRIAGE RETURN
+// What a paragraph break of the document stands for in Text.
+constexpr unsigned char kCrLfBreak = 0;
+constexpr unsigned char kLfBreak = 1;
+constexpr unsigned char kCrBreak = 2;
 
-// Text to the characters the document holds: every "\r\n" and bare "\n" a
-// paragraph break. `bareLf`, when given, receives for each break in order
-// whether it stood for a bare "\n".
+// Text to the characters the document holds: every "\r\n", bare "\n" and
+// bare "\r" a paragraph break. `bareLf`, when given, receives for each break in
+// order what it stood for (kCrLfBreak, kLfBreak or kCrBreak).
 QString ToDocumentText(std::u16string_view text, std::vector<unsigned char>* bareLf = nullptr) {
     QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
     char16_t* o = reinterpret_cast<char16_t*>(out.data());
@@ -40,16 +43,16 @@ QString ToDocumentText(std::u16string_view text, std::vector<unsigned char>* bar
     for (std::size_t i = 0; i < n; ++i) {
         char16_t c = text[i];
         if (c == u'\r') {
+            c = kParagraphBreak;
             if (i + 1 < n && text[i + 1] == u'\n') {
-                c = kParagraphBreak;
-                if (bareLf) bareLf->push_back(0);
+                if (bareLf) bareLf->push_back(kCrLfBreak);
                 ++i;
             } else {
-                c = kBareCr;
+                if (bareLf) bareLf->push_back(kCrBreak);
             }
         } else if (c == u'\n') {
             c = kParagraphBreak;
-            if (bareLf) bareLf->push_back(1);
+            if (bareLf) bareLf->push_back(kLfBreak);
         }
         o[length++] = c;
     }
@@ -58,16 +61,16 @@ QString ToDocumentText(std::u16string_view text, std::vector<unsigned char>* bar
 }
 
 // The document's raw characters to Text. The breaks in `raw` end the blocks
-// from `firstBlock` on, in order; `bareLf` tells which of them read as "\n".
+// from `firstBlock` on, in order; `bareLf` tells what each of them reads as.
 std::u16string FromDocumentText(QStringView raw, const std::vector<unsigned char>& bareLf, int firstBlock) {
     const auto* in = reinterpret_cast<const char16_t*>(raw.utf16());
     const std::size_t n = static_cast<std::size_t>(raw.size());
     auto isBreak = [](char16_t c) { return c == kParagraphBreak || c == kFrameStart || c == kFrameEnd; };
-    auto bare = [&](std::size_t block) { return block < bareLf.size() && bareLf[block] != 0; };
+    auto kind = [&](std::size_t block) { return block < bareLf.size() ? bareLf[block] : kCrLfBreak; };
     std::size_t extra = 0;
     std::size_t block = static_cast<std::size_t>(firstBlock);
     for (std::size_t i = 0; i < n; ++i) {
-        if (isBreak(in[i])) extra += bare(block++) ? 0 : 1;
+        if (isBreak(in[i])) extra += kind(block++) == kCrLfBreak ? 1 : 0;
     }
     std::u16string out(n + extra, u'\0');
     char16_t* o = out.data();
@@ -75,42 +78,48 @@ std::u16string FromDocumentText(QStringView raw, const std::vector<unsigned char
     for (std::size_t i = 0; i < n; ++i) {
         const char16_t c = in[i];
         if (isBreak(c)) {
-            if (!bare(block++)) *o++ = u'\r';
-            *o++ = u'\n';
+            switch (kind(block++)) {
+                case kLfBreak: *o++ = u'\n'; break;
+                case kCrBreak: *o++ = u'\r'; break;
+                default: *o++ = u'\r'; *o++ = u'\n';
+            }
             continue;
         }
-        switch (c) {
-            case kLineBreak: *o++ = u'\n'; break;
-            case kBareCr: *o++ = u'\r'; break;
-            default: *o++ = c;
-        }
+        *o++ = c == kLineBreak ? u'\n' : c;
     }
     return out;
 }
 
-bool IsBareLf(const QTextBlock& block) { return block.blockFormat().boolProperty(rtf::kBareLineFeed); }
+unsigned char BreakKindOf(const QTextBlockFormat& format) {
+    if (format.boolProperty(rtf::kBareLineFeed)) return kLfBreak;
+    if (format.boolProperty(rtf::kBareCarriageReturn)) return kCrBreak;
+    return kCrLfBreak;
+}
 
-// Marks or unmarks the cursor's block.
-void SetBareLf(QTextCursor& cursor, bool bareLf) {
+unsigned char BreakKind(const QTextBlock& block) { return BreakKindOf(block.blockFormat()); }
+
+// Marks the cursor's block with the kind of its break.
+void SetBreakKind(QTextCursor& cursor, unsigned char kind) {
     QTextBlockFormat format = cursor.blockFormat();
-    if (format.boolProperty(rtf::kBareLineFeed) == bareLf) return;
-    if (bareLf)
-        format.setProperty(rtf::kBareLineFeed, true);
-    else
-        format.clearProperty(rtf::kBareLineFeed);
+    if (BreakKindOf(format) == kind) return;
+    format.clearProperty(rtf::kBareLineFeed);
+    format.clearProperty(rtf::kBareCarriageReturn);
+    if (kind == kLfBreak) format.setProperty(rtf::kBareLineFeed, true);
+    if (kind == kCrBreak) format.setProperty(rtf::kBareCarriageReturn, true);
     cursor.setBlockFormat(format);
 }
 
 // Gives the blocks from firstBlock on the kinds of their breaks: break k ends
-// block firstBlock + k. `nowBare` is the mark those blocks carry now, so only
+// block firstBlock + k. `nowBare` is the kind those blocks carry now, so only
 // the others are touched.
-void MarkBreaks(QTextDocument& doc, int firstBlock, const std::vector<unsigned char>& bareLf, bool nowBare) {
+void MarkBreaks(QTextDocument& doc, int firstBlock, const std::vector<unsigned char>& bareLf,
+                unsigned char nowBare) {
     QTextCursor cursor(&doc);
     QTextBlock block = doc.findBlockByNumber(firstBlock);
     for (std::size_t k = 0; k < bareLf.size() && block.isValid(); ++k, block = block.next()) {
-        if ((bareLf[k] != 0) == nowBare) continue;
+        if (bareLf[k] == nowBare) continue;
         cursor.setPosition(block.position());
-        SetBareLf(cursor, bareLf[k] != 0);
+        SetBreakKind(cursor, bareLf[k]);
     }
 }
 
@@ -165,7 +174,7 @@ void RichTextBox::SetText(const std::u16string& text) {
         doc.setPlainText(content);
         QTextCursor edit(&doc);
         edit.beginEditBlock();
-        MarkBreaks(doc, 0, bareLf, false);
+        MarkBreaks(doc, 0, bareLf, kCrLfBreak);
         edit.endEditBlock();
     });
 }
@@ -204,7 +213,7 @@ void RichTextBox::BuildIndex() const {
     index.bareLf.assign(static_cast<std::size_t>(blocks), 0);
     // Blocks share their formats: look each format up once.
     int lastFormat = -1;
-    bool lastBare = false;
+    unsigned char lastBare = kCrLfBreak;
     int position = 0;
     int crLf = 0;
     int number = 0;
@@ -216,10 +225,10 @@ void RichTextBox::BuildIndex() const {
         const int format = block.blockFormatIndex();
         if (format != lastFormat) {
             lastFormat = format;
-            lastBare = IsBareLf(block);
+            lastBare = BreakKind(block);
         }
-        index.bareLf[number] = lastBare ? 1 : 0;
-        crLf += lastBare ? 0 : 1;
+        index.bareLf[number] = lastBare;
+        crLf += lastBare == kCrLfBreak ? 1 : 0;
     }
     index.characters = doc->characterCount() - 1;
     index.crLfBreaks = crLf;
@@ -297,7 +306,7 @@ void RichTextBox::SetSelText(const std::u16string& text) {
     QTextCursor cursor = textCursor();
     // One edit block: one Change for the removal and the insertion together.
     cursor.beginEditBlock();
-    const bool endBare = RemoveSelection(cursor);
+    const unsigned char endBare = RemoveSelection(cursor);
     // The breaks inserted copy the format of the block they split, so only
     // those of the other kind need marking.
     const int firstBlock = cursor.blockNumber();
@@ -307,13 +316,13 @@ void RichTextBox::SetSelText(const std::u16string& text) {
     setTextCursor(cursor);
 }
 
-bool RichTextBox::RemoveSelection(QTextCursor& cursor) {
+unsigned char RichTextBox::RemoveSelection(QTextCursor& cursor) {
     const QTextBlock endBlock = document()->findBlock(cursor.selectionEnd());
-    const bool endBare = endBlock.next().isValid() && IsBareLf(endBlock);
+    const unsigned char endBare = endBlock.next().isValid() ? BreakKind(endBlock) : kCrLfBreak;
     cursor.removeSelectedText();
     // The joined block ends where the selection's last block did, so it takes
     // that block's break; the document would leave it the first block's format.
-    SetBareLf(cursor, endBare);
+    SetBreakKind(cursor, endBare);
     return endBare;
 }
 
@@ -344,13 +353,13 @@ void RichTextBox::OnContentsChange(int position, int removed, int added) {
     const int oldEnd = std::min(position + removed, before.characters);
     const int oldLast = LastAtOrBefore(before.documentStart, oldEnd);
     const bool joined = LastAtOrBefore(before.documentStart, position) != oldLast;
-    const bool bare = before.bareLf[oldLast] != 0;
+    const unsigned char bare = before.bareLf[oldLast];
     BuildIndex();  // a later change of the same edit starts from here
     if (!joined) return;
     QTextCursor at(document());
     at.setPosition(std::min(position + added, index_.characters));
     const int block = LastAtOrBefore(index_.documentStart, at.position());
-    if (block + 1 < static_cast<int>(index_.bareLf.size())) index_.bareLf[block] = bare ? 1 : 0;
+    if (block + 1 < static_cast<int>(index_.bareLf.size())) index_.bareLf[block] = bare;
     joins_.emplace_back(at, bare);
 }
 
@@ -380,10 +389,10 @@ void RichTextBox::UserEdit(const std::function<void()>& edit, bool mayJoin) {
         QuietScope quiet(*this);
         for (auto& [cursor, bare] : joins_) {
             const QTextBlock block = cursor.block();
-            const bool wanted = bare && block.next().isValid();
-            if (IsBareLf(block) == wanted) continue;
+            const unsigned char wanted = block.next().isValid() ? bare : kCrLfBreak;
+            if (BreakKind(block) == wanted) continue;
             cursor.joinPreviousEditBlock();
-            SetBareLf(cursor, wanted);
+            SetBreakKind(cursor, wanted);
             cursor.endEditBlock();
         }
     }

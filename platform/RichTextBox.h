@@ -4,24 +4,20 @@
 // "\n" or "\r") and edits through its selection.
 //
 // How Text maps onto the document the box holds:
-// - a "\r\n" is a paragraph break of the document; so is a bare "\n", whose
-//   block (the one the break ends) carries the block format property
-//   rtf::kBareLineFeed. A text with LF endings thus has one paragraph per line
-//   like a CR LF text: one paragraph holding the whole file would be laid out
-//   as a whole on every keystroke. A marked break reads as "\n", any other as
+// - a "\r\n" is a paragraph break of the document; so are a bare "\n" and a
+//   bare "\r", whose block (the one the break ends) carries the block format
+//   property rtf::kBareLineFeed or rtf::kBareCarriageReturn. A text with LF or
+//   CR endings thus shows and lays out one paragraph per line like a CR LF
+//   text: one paragraph holding the whole file would be laid out as a whole on
+//   every keystroke. A marked break reads as its "\n" or "\r", any other as
 //   "\r\n" (the frame marks U+FDD0/U+FDD1 a table brings along included: each
 //   is a break between blocks);
 // - a line break inside a paragraph (U+2028, what RTF's \line gives) reads as
 //   a bare "\n" too;
-// - a bare "\r" is held inside its paragraph as U+240D (SYMBOL FOR CARRIAGE
-//   RETURN, drawn as a small "CR"), because the document cannot hold a raw CR:
-//   the box shows where the file had one, and Text gives back "\r". A U+240D
-//   given to Text therefore reads back as "\r" too; no code page 936 text holds
-//   that symbol, so files never meet this.
 // - every other character stands for itself, NUL and the stray-byte code
 //   points of the code page included.
 // So a Text set reads back unchanged (unless it holds one of the stand-ins
-// U+240D, U+2028, U+2029 itself, none of which code page 936 has), and a file
+// U+2028, U+2029 itself, neither of which code page 936 has), and a file
 // loaded and saved as plain text keeps every byte.
 //
 // Editing keeps the line endings: a break typed or pasted into a line takes
@@ -134,15 +130,15 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    // Per block: where it starts in the document and in Text, and whether its
-    // break is a bare LF.
+    // Per block: where it starts in the document and in Text, and what its
+    // break reads as ("\r\n", a bare "\n" or a bare "\r").
     struct BlockIndex {
         bool valid = false;
         int characters = 0;  // the document's characters, without the final break
         int crLfBreaks = 0;
         std::vector<int> documentStart;
         std::vector<int> textStart;
-        std::vector<unsigned char> bareLf;
+        std::vector<unsigned char> bareLf;  // per block: kCrLfBreak, kLfBreak or kCrBreak
     };
     const BlockIndex& Index() const;
     void BuildIndex() const;
@@ -153,8 +149,8 @@ private:
     void UserEdit(const std::function<void()>& edit, bool mayJoin);
     bool SelectionSpansBlocks() const;
     // Removes the cursor's selection; the joined block keeps the break of the
-    // selection's last block. Gives whether that break is a bare LF.
-    bool RemoveSelection(QTextCursor& cursor);
+    // selection's last block. Gives that break's kind.
+    unsigned char RemoveSelection(QTextCursor& cursor);
     // Removes the selection so, then runs `insert` (a paste, a typed break)
     // at the caret; one undo step.
     void ReplaceSelection(const std::function<void()>& insert);
@@ -178,10 +174,10 @@ private:
     mutable std::optional<std::u16string> textCache_;
     mutable BlockIndex index_;
     // While a user's edit runs: the joins it made (a caret in each joined
-    // block, and whether that block's break is a bare LF), and whether it
+    // block, and the kind of that block's break), and whether it
     // changed the text.
     int userEditDepth_ = 0;
-    std::vector<std::pair<QTextCursor, bool>> joins_;
+    std::vector<std::pair<QTextCursor, unsigned char>> joins_;
     bool userEditChanged_ = false;
     // > 0 while the box itself changes formats or replaces the whole text:
     // the document's change notices are then no Change of their own.

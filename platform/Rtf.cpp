@@ -15,10 +15,6 @@
 namespace platform::rtf {
 namespace {
 
-// The box keeps a bare carriage return as this symbol; a bare line feed is a
-// line break inside the paragraph.
-constexpr char16_t kCarriageReturnSymbol = 0x240D;
-
 QTextCharFormat ToCharFormat(const RunFormat& f, const std::vector<std::u16string>& fonts) {
     QTextCharFormat format;
     if (f.font >= 0 && static_cast<std::size_t>(f.font) < fonts.size() && !fonts[f.font].empty())
@@ -33,14 +29,12 @@ QTextCharFormat ToCharFormat(const RunFormat& f, const std::vector<std::u16strin
     return format;
 }
 
-// The run's text as the document holds it: the characters a QTextCursor would
-// take for paragraph breaks are given the box's forms instead.
+// The run's text as the document holds it: a bare line feed is a line break
+// inside the paragraph (a bare carriage return ends the block, see Read).
 QString DocumentText(std::u16string_view text) {
     QString s = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-    for (QChar& c : s) {
-        if (c == u'\r') c = QChar(kCarriageReturnSymbol);
-        else if (c == u'\n') c = QChar(QChar::LineSeparator);
-    }
+    for (QChar& c : s)
+        if (c == u'\n') c = QChar(QChar::LineSeparator);
     return s;
 }
 
@@ -67,10 +61,17 @@ void Read(const QByteArray& bytes, QTextDocument& doc) {
         }
         std::u16string_view rest = run.text;
         while (true) {
-            const std::size_t brk = rest.find(kParagraphBreak);
+            const std::size_t brk = rest.find_first_of(u"\r" + std::u16string(1, kParagraphBreak));
             const std::u16string_view part = rest.substr(0, brk);
             if (!part.empty()) cursor.insertText(DocumentText(part), format);
             if (brk == std::u16string_view::npos) break;
+            if (rest[brk] == u'\r') {
+                // A bare carriage return ends its line, as it does in the box's
+                // plain text.
+                QTextBlockFormat ending = cursor.blockFormat();
+                ending.setProperty(kBareCarriageReturn, true);
+                cursor.setBlockFormat(ending);
+            }
             cursor.insertBlock(QTextBlockFormat(), format);
             rest.remove_prefix(brk + 1);
         }

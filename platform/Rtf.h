@@ -9,8 +9,9 @@
 //   be one huge paragraph, laid out as a whole on every keystroke), and such a
 //   break is written as \line, which reads back as a bare LF again;
 // - a line break inside a paragraph (U+2028) is \line, a tab \tab;
-// - the box's stand-in for a bare carriage return (U+240D) is the byte \'0d,
-//   and any other control character its own \'hh byte;
+// - a break the box holds for a bare carriage return (kBareCarriageReturn) is
+//   the byte \'0d, which reads back as that break, and any other control
+//   character its own \'hh byte;
 // - text is written in code page 936 as \'hh bytes, a character code page
 //   936 cannot hold as \uN? (read back as that character);
 // - character formatting: font (by name, through the font table), size, bold,
@@ -26,6 +27,9 @@ namespace platform::rtf {
 // "\n" of the box's Text rather than "\r\n". Meaningless on the last block,
 // which has no break after it.
 inline constexpr int kBareLineFeed = QTextFormat::UserProperty + 0x4C46;
+// Block format property (bool): the block's paragraph break stands for a bare
+// "\r" of the box's Text (a file with CR line ends).
+inline constexpr int kBareCarriageReturn = QTextFormat::UserProperty + 0x4352;
 
 // True when the bytes are an RTF document: they begin with "{\rtf".
 bool IsRtf(const QByteArray& bytes);

@@ -4,8 +4,12 @@
 // Character bytes (\'hh and raw 8-bit text) are gathered and decoded together,
 // so a double-byte character written as two \'hh escapes comes back whole. The
 // code page is that of the current font's character set: 134 is GBK (936), 136
-// is BIG5 (950), anything else the document's \ansicpg, which is 936 unless the
-// document says 950 or 1252.
+// is BIG5 (950), and the other Windows character sets have theirs (128 Shift-JIS
+// 932, 129 949, 130 Johab 1361, 161 1253, 162 1254, 177 1255, 178 1256, 186
+// 1257, 204 1251, 222 874, 238 1250), decoded by the C library's iconv; anything
+// else is the document's \ansicpg, which is 936 unless the document says 950 or
+// 1252. (LibreOffice, for one, declares a Chinese font name such as 宋体 as a
+// Shift-JIS font when Shift-JIS can spell it.)
 //
 // Word processors give East Asian text its own font, size, bold and italic
 // ("associated" properties): after \dbch, \af, \afs, \ab and \ai (and \f) set
@@ -14,15 +18,24 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cerrno>
 #include <climits>
 #include <unordered_map>
+
+#include <iconv.h>
 
 #include "codepage/Codepage.h"
 
 namespace platform::rtf {
 namespace {
 
-enum class CodePage : std::uint8_t { k936, k950, k1252 };
+enum class CodePage : std::uint8_t {
+    k936, k950, k1252,
+    // decoded through iconv
+    k932, k949, k1361, k1253, k1254, k1255, k1256, k1257, k1251, k874, k1250,
+    kCount
+};
 
 // Which kind of characters the text that follows is (\loch, \hich, \dbch,
 // \rtlch, \ltrch); only \dbch changes what the associated properties do.
@@ -155,11 +168,86 @@ constexpr std::array<char16_t, 32> k1252High = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// The iconv name of a code page that iconv decodes, or null.
+const char* IconvName(CodePage cp) {
+    switch (cp) {
+        case CodePage::k932: return "CP932";
+        case CodePage::k949: return "CP949";
+        case CodePage::k1361: return "JOHAB";
+        case CodePage::k1253: return "CP1253";
+        case CodePage::k1254: return "CP1254";
+        case CodePage::k1255: return "CP1255";
+        case CodePage::k1256: return "CP1256";
+        case CodePage::k1257: return "CP1257";
+        case CodePage::k1251: return "CP1251";
+        case CodePage::k874: return "CP874";
+        case CodePage::k1250: return "CP1250";
+        default: return nullptr;
+    }
+}
+
+// One converter per code page and thread, opened when first needed and kept.
+iconv_t Converter(CodePage cp) {
+    struct Converters {
+        std::array<iconv_t, static_cast<std::size_t>(CodePage::kCount)> cd;
+        std::array<bool, static_cast<std::size_t>(CodePage::kCount)> tried{};
+        Converters() { cd.fill(reinterpret_cast<iconv_t>(-1)); }
+        ~Converters() {
+            for (iconv_t c : cd)
+                if (c != reinterpret_cast<iconv_t>(-1)) iconv_close(c);
+        }
+    };
+    thread_local Converters converters;
+    const auto i = static_cast<std::size_t>(cp);
+    if (!converters.tried[i]) {
+        converters.tried[i] = true;
+        const char* to = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
+        converters.cd[i] = iconv_open(to, IconvName(cp));
+    }
+    return converters.cd[i];
+}
+
+// Bytes in a code page iconv knows. A byte that starts no character of the
+// code page (or a lead byte cut off at the end) becomes U+FFFD.
+std::u16string decodeIconv(std::string_view bytes, CodePage cp) {
+    std::u16string text;
+    text.reserve(bytes.size());
+    const iconv_t cd = Converter(cp);
+    if (cd == reinterpret_cast<iconv_t>(-1)) {  // no converter: ASCII only
+        for (unsigned char b : bytes) text.push_back(b < 0x80 ? static_cast<char16_t>(b) : u'\xFFFD');
+        return text;
+    }
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    std::array<char16_t, 512> buffer;
+    while (inLeft > 0) {
+        char* out = reinterpret_cast<char*>(buffer.data());
+        std::size_t outLeft = sizeof(buffer);
+        const std::size_t r = iconv(cd, &in, &inLeft, &out, &outLeft);
+        text.append(buffer.data(), (sizeof(buffer) - outLeft) / sizeof(char16_t));
+        if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
+            text.push_back(u'\xFFFD');
+            ++in;
+            --inLeft;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    // Some converters hold back a character that a next one might combine
+    // with (CP1255's Hebrew points): let it out.
+    char* out = reinterpret_cast<char*>(buffer.data());
+    std::size_t outLeft = sizeof(buffer);
+    iconv(cd, nullptr, nullptr, &out, &outLeft);
+    text.append(buffer.data(), (sizeof(buffer) - outLeft) / sizeof(char16_t));
+    return text;
+}
+
 std::u16string decode(std::string_view bytes, CodePage cp) {
     switch (cp) {
         case CodePage::k936: return codepage::decode936(bytes);
         case CodePage::k950: return codepage::decode950(bytes);
         case CodePage::k1252: break;
+        default: return decodeIconv(bytes, cp);
     }
     std::u16string text;
     text.reserve(bytes.size());
@@ -169,12 +257,22 @@ std::u16string decode(std::string_view bytes, CodePage cp) {
 }
 
 // True when the bytes end in the first half of a double-byte character.
+bool isLeadByte(unsigned char b, CodePage cp) {
+    switch (cp) {
+        case CodePage::k936:
+        case CodePage::k950:
+        case CodePage::k949: return b >= 0x81 && b <= 0xFE;
+        case CodePage::k932: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+        case CodePage::k1361: return (b >= 0x84 && b <= 0xD3) || (b >= 0xD8 && b <= 0xDE) || (b >= 0xE0 && b <= 0xF9);
+        default: return false;  // single-byte code pages
+    }
+}
+
 bool endsInLeadByte(std::string_view bytes, CodePage cp) {
-    if (cp == CodePage::k1252) return false;
     std::size_t i = 0;
     while (i < bytes.size()) {
         const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b >= 0x81 && b <= 0xFE) {
+        if (isLeadByte(b, cp)) {
             if (i + 1 == bytes.size()) return true;
             i += 2;
         } else {
@@ -495,9 +593,22 @@ private:
     // ---- text ----
 
     CodePage CodePageOf(int charset) const {
-        if (charset == 134) return CodePage::k936;
-        if (charset == 136) return CodePage::k950;
-        return ansiCp_;
+        switch (charset) {
+            case 134: return CodePage::k936;
+            case 136: return CodePage::k950;
+            case 128: return CodePage::k932;
+            case 129: return CodePage::k949;
+            case 130: return CodePage::k1361;
+            case 161: return CodePage::k1253;
+            case 162: return CodePage::k1254;
+            case 177: return CodePage::k1255;
+            case 178: return CodePage::k1256;
+            case 186: return CodePage::k1257;
+            case 204: return CodePage::k1251;
+            case 222: return CodePage::k874;
+            case 238: return CodePage::k1250;
+            default: return ansiCp_;
+        }
     }
 
     void TextByte(char c) {

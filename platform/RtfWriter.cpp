@@ -27,7 +27,6 @@
 namespace platform::rtf {
 namespace {
 
-constexpr char16_t kCarriageReturnSymbol = 0x240D;  // the box's bare carriage return
 constexpr int kMaxHalfPoints = 3276;
 
 struct Props {
@@ -80,6 +79,9 @@ public:
         for (; p < end; ++p) Char(*p, fontName);
     }
 
+    // A byte of text in the document's code page, as \'hh.
+    void HexByte(unsigned char b) { Byte(b); }
+
 private:
     void Plain(char c) {
         if (delimit_) {
@@ -113,7 +115,6 @@ private:
     bool Special(char16_t c) {
         switch (c) {
             case QChar::LineSeparator: Word("\\line"); return true;
-            case kCarriageReturnSymbol: Byte('\r'); return true;
             case 0x00A0: Symbol("\\~"); return true;
             case 0x00AD: Symbol("\\-"); return true;
             case 0x2011: Symbol("\\_"); return true;
@@ -202,8 +203,13 @@ public:
             if (empty) Change(text, first, current, PropsOf(-1, block.charFormat()));
             // A break the box holds for a bare LF goes out as a line break, which
             // reads back as that LF; the last block has no break of its own.
+            // A break it holds for a bare CR goes out as that byte, which reads
+            // back as that break.
             const bool last = !block.next().isValid();
-            text.Word(!last && block.blockFormat().boolProperty(kBareLineFeed) ? "\\line" : "\\par");
+            if (!last && block.blockFormat().boolProperty(kBareCarriageReturn))
+                text.HexByte('\r');
+            else
+                text.Word(!last && block.blockFormat().boolProperty(kBareLineFeed) ? "\\line" : "\\par");
             text.Raw("\r\n");
         }
 

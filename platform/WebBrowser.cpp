@@ -8,10 +8,13 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineNavigationRequest>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
+#include "platform/LocalPages.h"
 #include "platform/Twips.h"
 
 namespace platform {
@@ -63,12 +66,48 @@ bool HtmlDocument::execcommand(const QString& command) const {
 // --- The pane ---
 
 WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent) {
-    // Pages that declare no charset are in the system's code page.
+    // Local files come through our own scheme (see LocalPages.h), which shows
+    // undeclared pages as GBK; the default covers what is left to guess.
+    ServeLocalFiles(page()->profile());
     settings()->setDefaultTextEncoding(QStringLiteral("GBK"));
+    // Nothing a local page runs may read other local files.
+    GuardLocalFiles(page());
+    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    // The declaration the scheme put into an undeclared page leaves the
+    // document as soon as it is parsed, before the page counts as loaded.
+    QWebEngineScript unmark;
+    unmark.setName(QStringLiteral("qorvela-unmark"));
+    unmark.setInjectionPoint(QWebEngineScript::DocumentReady);
+    unmark.setWorldId(QWebEngineScript::ApplicationWorld);
+    unmark.setRunsOnSubFrames(true);
+    unmark.setSourceCode(RemoveInjectedDeclarationScript());
+    page()->scripts().insert(unmark);
+    // A link of a local page to a "file:" address opens that file through our
+    // scheme too, so it reads in its charset (or GBK) and stays confined.
+    connect(page(), &QWebEnginePage::navigationRequested, this, [this](QWebEngineNavigationRequest& request) {
+        if (!request.isMainFrame() || !request.url().isLocalFile()) return;
+        request.reject();
+        const QUrl mapped = LocalPageUrl(request.url().toLocalFile());
+        QTimer::singleShot(0, this, [this, mapped] { load(mapped); });
+    });
+    // The engine marks a page loaded at once but tells its listeners (its
+    // own loadFinished included) only on a later turn of the event loop; the
+    // pane is busy until that news is out, so whoever waits for Busy to end
+    // finds the load reported as well as done.
     connect(page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
-        // From here on the page's own loading state tells; an earlier,
-        // superseded load's news does not count.
-        if (requested_ && Comparable(info.url()) == Comparable(*requested_)) requested_.reset();
+        if (!requested_) return;
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+            // An earlier, superseded load's news does not count.
+            if (Comparable(info.url()) == Comparable(*requested_)) started_ = true;
+            return;
+        }
+        // The end of the load asked for (under its own address, or under
+        // another one it was sent on to when nothing else is loading).
+        if (started_ && (Comparable(info.url()) == Comparable(*requested_) || !page()->isLoading())) {
+            requested_.reset();
+            started_ = false;
+        }
     });
 }
 
@@ -79,15 +118,21 @@ QUrl WebBrowser::AddressToUrl(const QString& address) {
     static const QRegularExpression kScheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
     if (address.isEmpty()) return {};
     if (address.startsWith(kFilePrefix, Qt::CaseInsensitive))
-        return QUrl::fromLocalFile(QFileInfo(address.mid(kFilePrefix.size())).absoluteFilePath());
-    if (!address.startsWith(QLatin1Char('/')) && kScheme.match(address).hasMatch()) return QUrl(address);
-    return QUrl::fromLocalFile(QFileInfo(address).absoluteFilePath());
+        return LocalPageUrl(QFileInfo(address.mid(kFilePrefix.size())).absoluteFilePath());
+    if (!address.startsWith(QLatin1Char('/')) && kScheme.match(address).hasMatch()) {
+        const QUrl url(address);
+        // A "file:" URL in the usual syntax is a local file too.
+        if (url.isLocalFile()) return LocalPageUrl(QFileInfo(url.toLocalFile()).absoluteFilePath());
+        return url;
+    }
+    return LocalPageUrl(QFileInfo(address).absoluteFilePath());
 }
 
 void WebBrowser::Navigate(const QString& address) {
     const QUrl url = AddressToUrl(address);
     if (!url.isValid()) return;
     requested_ = url;
+    started_ = false;
     navigated_ = true;
     load(url);
 }

@@ -2,7 +2,9 @@
 // The web pane: shows local pages (and whatever else the engine renders) and
 // gives the program the document of the page shown.
 //
-// Pages without a charset declaration are read as GBK, the system's code page.
+// Local files are shown through the program's own scheme (LocalPages.h): a page
+// without a charset declaration reads as GBK, the system's code page, whatever
+// its bytes, and a local page's script cannot read other local files.
 // The engine runs in its own processes: reading the document asks the page and
 // waits for its answer (at most kAnswerTimeoutMs, with the user's input held
 // back meanwhile); every read reports failure instead of hanging.
@@ -76,7 +78,8 @@ public:
 
     // Place, size and visibility in twips: TwipsPlacement.
 
-    // The URL an address names (see Navigate).
+    // The URL an address names (see Navigate); a local file's is a URL of
+    // the program's own scheme.
     static QUrl AddressToUrl(const QString& address);
 
 private:
@@ -87,7 +90,8 @@ private:
     // does not answer in time.
     std::optional<QString> Evaluate(const QString& script);
 
-    std::optional<QUrl> requested_;  // asked for, not yet started or finished
+    std::optional<QUrl> requested_;  // asked for, its end not yet reported
+    bool started_ = false;           // the engine has reported its start
     bool navigated_ = false;
 };
 

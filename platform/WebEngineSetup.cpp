@@ -4,6 +4,9 @@
 
 #include <QCoreApplication>
 #include <QList>
+#include <QLoggingCategory>
+
+#include "platform/LocalPages.h"
 
 namespace platform {
 
@@ -28,6 +31,11 @@ QByteArray ChromiumFlags(const QByteArray& existing, bool runningAsRoot) {
 
 void PrepareWebEngine() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    RegisterLocalScheme();
+    // The engine reports its graphics set-up and switches at every start as
+    // information; warnings and errors still show. QT_LOGGING_RULES, set by
+    // whoever wants the report, takes precedence over this.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
             ChromiumFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), geteuid() == 0));
     if (qgetenv("QT_QPA_PLATFORM").startsWith("offscreen") &&

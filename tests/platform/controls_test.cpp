@@ -327,6 +327,40 @@ TEST(OptionButtonTest, GroupsPerContainerAndClickOnEveryChoice) {
     EXPECT_EQ(clicks.size(), 4u);
 }
 
+TEST(FrameTest, ItsForeColourIsItsCaptionsOnly) {
+    // The navy caption of a frame leaves the check box and the option button
+    // inside it in the window-text colour.
+    Host form;
+    Frame frame{&form};
+    CheckBox check{&form};
+    OptionButton option{&form};
+    form.Show();
+    frame.Create(form, 0, 0, 4425, 800);
+    frame.SetBorderStyle(0);
+    frame.SetCaption(QStringLiteral("文本格式自动识别"));
+    check.Create(frame, 150, 220, 1515, 225);
+    check.SetCaption(QStringLiteral("网页格式"));
+    option.Create(frame, 1680, 220, 1155, 225);
+    option.SetCaption(QStringLiteral("简体GBK"));
+    const QColor navy(0, 0, 128);
+    frame.SetForeColor(0x800000);  // RGB(0, 0, 128)
+    EXPECT_EQ(frame.ForeColor(), platform::OleColor{0x800000});
+
+    auto countOf = [](const QImage& image, const QColor& colour) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour ? 1 : 0;
+        return n;
+    };
+    const QImage caption = frame.widget()->grab(QRect(0, 0, frame.widget()->width(), 14)).toImage();
+    EXPECT_GT(countOf(caption, navy), 0) << "the caption is navy";
+    const QColor text = check.widget()->palette().color(QPalette::WindowText);
+    EXPECT_NE(text, navy);
+    EXPECT_EQ(option.widget()->palette().color(QPalette::WindowText), text);
+    EXPECT_EQ(countOf(check.widget()->grab().toImage(), navy), 0);
+    EXPECT_EQ(countOf(option.widget()->grab().toImage(), navy), 0);
+}
+
 TEST(CheckBoxTest, ValueChangesRaiseClick) {
     Host form;
     CheckBox check{&form};

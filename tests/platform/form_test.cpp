@@ -387,6 +387,45 @@ TEST(FormDrag, WithoutAWindowManagerTheWindowFollowsTheHeldButton) {
     EXPECT_EQ(form.Left(), 1350);
 }
 
+TEST(FormDrag, UnderAWindowManagerOnlyTheLeftButtonUsesItsMove) {
+    // The manager's move follows the left button only; a move it started for
+    // another button would leave the window stuck to the pointer. Here the
+    // stand-in manager takes every move it is given (and moves nothing).
+    int systemMoves = 0;
+    Form::SetSystemMoveHook([&](QWindow&) {
+        ++systemMoves;
+        return true;
+    });
+    TestForm form;
+    form.Show();
+    form.Move(1500, 1500);
+    QWidget* w = form.window();
+    const QPoint grab(150, 80);
+    const QPoint start = w->mapToGlobal(grab);
+
+    Press(w, grab, Qt::LeftButton);
+    EXPECT_EQ(systemMoves, 1);
+    MoveHeld(w, grab, start + QPoint(30, 20), Qt::LeftButton);
+    EXPECT_EQ(w->pos(), QPoint(100, 100)) << "the manager moves it, not the form";
+    Release(w, grab, start + QPoint(30, 20), Qt::LeftButton);
+
+    QPoint at = start;
+    for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton}) {
+        const QPoint before = w->pos();
+        Press(w, w->mapFromGlobal(at), b);
+        MoveHeld(w, grab, at + QPoint(25, 15), b);
+        EXPECT_EQ(w->pos(), before + QPoint(25, 15)) << b;
+        Release(w, grab, at + QPoint(25, 15), b);
+        at += QPoint(25, 15);
+        // Released, the window no longer follows the pointer.
+        QMouseEvent hover(QEvent::MouseMove, grab, at + QPoint(200, 200), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &hover);
+        EXPECT_EQ(w->pos(), before + QPoint(25, 15)) << b;
+    }
+    EXPECT_EQ(systemMoves, 1);
+    Form::SetSystemMoveHook(nullptr);
+}
+
 TEST(FormWindowState, StayOnTopAndTaskbarFlagsLastUntilUnload) {
     TestForm form;
     form.Show();

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <gtest/gtest.h>
 
 #include "platform/Twips.h"
@@ -100,19 +101,36 @@ TEST(RichTextBoxText, SetThenReadGivesTheSameText) {
     }
 }
 
-TEST(RichTextBoxText, LfOnlyTextHoldsOneParagraphPerLine) {
-    // What keeps a big text with LF endings as quick as one with CR LF: the
-    // document lays out paragraph by paragraph, so each line must be one.
-    std::u16string text;
-    for (int i = 0; i < 20000; ++i) text += u"第 " + QString::number(i).toStdU16String() + u" 行\n";
+TEST(RichTextBoxText, LfOnlyAndCrOnlyTextsHoldOneParagraphPerLine) {
+    // A file with LF or CR line ends shows one line per line, as a CR LF file
+    // does; and it stays as quick: the document lays out paragraph by
+    // paragraph, so each line must be one.
+    for (const char16_t* end : {u"\n", u"\r"}) {
+        std::u16string text;
+        for (int i = 0; i < 20000; ++i) text += u"第 " + QString::number(i).toStdU16String() + u" 行" + end;
+        RichTextBox box;
+        box.SetText(text);
+        EXPECT_EQ(box.document()->blockCount(), 20001) << Printable(end);
+        EXPECT_EQ(box.document()->findBlockByNumber(12345).text(), QStringLiteral("第 12345 行"));
+        EXPECT_EQ(box.Text(), text);
+        const int at = static_cast<int>(text.find(u"第 12345 行"));
+        Select(box, at, 10);
+        EXPECT_EQ(box.SelText(), u"第 12345 行" + std::u16string(end));
+        EXPECT_EQ(box.SelStart(), at);
+    }
+}
+
+TEST(RichTextBoxText, ABareCrIsDrawnAsALineBreak) {
     RichTextBox box;
-    box.SetText(text);
-    EXPECT_EQ(box.document()->blockCount(), 20001);
-    EXPECT_EQ(box.Text(), text);
-    const int at = static_cast<int>(text.find(u"第 12345 行"));
-    Select(box, at, 10);
-    EXPECT_EQ(box.SelText(), U(u"第 12345 行\n"));
-    EXPECT_EQ(box.SelStart(), at);
+    box.resize(400, 200);
+    box.SetText(u"first\rsecond\r\nthird");
+    ASSERT_EQ(box.document()->blockCount(), 3);
+    EXPECT_EQ(box.document()->findBlockByNumber(0).text(), QStringLiteral("first"));
+    EXPECT_EQ(box.document()->findBlockByNumber(1).text(), QStringLiteral("second"));
+    // No symbol stands in the line for the CR.
+    EXPECT_FALSE(box.document()->toPlainText().contains(QChar(0x240D)));
+    EXPECT_EQ(box.Text(), U(u"first\rsecond\r\nthird"));
+    EXPECT_EQ(box.TextLength(), 19);
 }
 
 TEST(RichTextBoxText, SettingTextDropsFormattingAndPutsTheCaretAtTheStart) {
@@ -292,6 +310,11 @@ TEST(RichTextBoxSelection, EditingKeysKeepEveryLineEnding) {
         {u"ab\ncd\r\nef", 1, 3, {x}, u"aXd\r\nef"},                // typed over a bare LF
         {u"ab\r\ncd\nef", 1, 4, {x}, u"aXd\nef"},
         {u"ab\ncd", 1, 0, {enter}, u"a\nb\ncd"},
+        {u"ab\rcd", 1, 0, {enter}, u"a\rb\rcd"},                  // a CR line keeps its ending
+        {u"ab\rcd\r\nef", 3, 0, {backspace}, u"abcd\r\nef"},
+        {u"ab\r\ncd\ref", 4, 0, {backspace}, u"abcd\ref"},
+        {u"ab\rcd\nef", 1, 3, {x}, u"aXd\nef"},
+        {u"ab\ncd\ref", 1, 3, {enter}, u"a\rd\ref"},
         {u"ab\ncd\r\nef", 1, 3, {enter}, u"a\r\nd\r\nef"},         // over a bare LF: the ending after it
         {u"ab\r\ncd\nef", 1, 4, {enter}, u"a\nd\nef"},
         {u"ab\ncd", 2, 0, {enter}, u"ab\n\ncd"},

@@ -22,24 +22,27 @@
 namespace {
 
 using platform::rtf::IsRtf;
+using platform::rtf::Parse;
+using platform::rtf::ParsedRtf;
 using platform::rtf::Read;
 using platform::rtf::Write;
 
 // ---- the box's view of a document ----
 
-bool BareLf(const QTextBlock& b) { return b.blockFormat().boolProperty(platform::rtf::kBareLineFeed); }
+// What the break after a block reads as in the box's Text.
+const char16_t* Ending(const QTextBlock& b) {
+    if (b.blockFormat().boolProperty(platform::rtf::kBareLineFeed)) return u"\n";
+    if (b.blockFormat().boolProperty(platform::rtf::kBareCarriageReturn)) return u"\r";
+    return u"\r\n";
+}
 
-// The box's Text: paragraphs joined by CR LF, or by a bare LF after a block
-// marked so; U+2028 a bare LF, U+240D a bare CR.
+// The box's Text: paragraphs joined by CR LF, or by a bare LF or CR after a
+// block marked so; U+2028 a bare LF.
 std::u16string BoxText(const QTextDocument& doc) {
     std::u16string text;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        if (b != doc.begin()) text += BareLf(b.previous()) ? u"\n" : u"\r\n";
-        for (QChar c : b.text()) {
-            if (c == QChar::LineSeparator) text += u'\n';
-            else if (c.unicode() == 0x240D) text += u'\r';
-            else text += c.unicode();
-        }
+        if (b != doc.begin()) text += Ending(b.previous());
+        for (QChar c : b.text()) text += c == QChar::LineSeparator ? u'\n' : c.unicode();
     }
     return text;
 }
@@ -55,15 +58,15 @@ void SetBoxText(QTextDocument& doc, std::u16string_view text, const QTextCharFor
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        if (c == u'\n' || (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')) {
+        if (c == u'\n' || c == u'\r') {
             flush();
+            const bool crLf = c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n';
             QTextBlockFormat ending;
             if (c == u'\n') ending.setProperty(platform::rtf::kBareLineFeed, true);
+            if (c == u'\r' && !crLf) ending.setProperty(platform::rtf::kBareCarriageReturn, true);
             cursor.setBlockFormat(ending);
             cursor.insertBlock(QTextBlockFormat(), format);
-            if (c == u'\r') ++i;
-        } else if (c == u'\r') {
-            run += QChar(0x240D);
+            if (crLf) ++i;
         } else {
             run += QChar(c);
         }
@@ -120,16 +123,12 @@ std::vector<Span> Spans(const QTextDocument& doc) {
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         if (b != doc.begin()) {
             if (spans.empty()) add(Resolve(b.previous().charFormat(), doc.defaultFont()));
-            spans.back().text += BareLf(b.previous()) ? u"\n" : u"\r\n";
+            spans.back().text += Ending(b.previous());
         }
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             Span s = Resolve(fragment.charFormat(), doc.defaultFont());
-            for (QChar c : fragment.text()) {
-                if (c == QChar::LineSeparator) s.text += u'\n';
-                else if (c.unicode() == 0x240D) s.text += u'\r';
-                else s.text += c.unicode();
-            }
+            for (QChar c : fragment.text()) s.text += c == QChar::LineSeparator ? u'\n' : c.unicode();
             add(std::move(s));
         }
     }
@@ -235,6 +234,52 @@ TEST(RtfRead, TextTable) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ReadText(c.rtf), c.text);
     }
+}
+
+TEST(RtfRead, FontNamesAndTheirTextInTheFontsOwnCharset) {
+    // Each Windows character set has its code page; \fcharset134 and 136 are
+    // GBK and BIG5 as before. Raw ASCII trail bytes, as word processors leave
+    // them, belong to the double-byte character before them.
+    const struct {
+        int charset;
+        const char* name;  // as the font table writes it
+        const char16_t* expectedName;
+        const char* text;
+        const char16_t* expectedText;
+    } cases[] = {
+        {128, R"(\'91\'76\'91\'cc)", u"宋体", R"(\'82\'a0\'83A\'8a\'bf)", u"あア漢"},
+        {129, R"(\'b1\'bc\'b8\'b2)", u"굴림", R"(\'c7\'d1\'b1\'b9\'be\'ee)", u"한국어"},
+        {130, R"(\'a4a\'c8w)", u"바탕", R"(\'d0e\'8bi)", u"한글"},
+        {161, "Arial", u"Arial", R"(\'c5\'eb\'eb\'e7\'ed\'e9\'ea\'dc)", u"Ελληνικά"},
+        {162, "Arial", u"Arial", R"(T\'fcrk\'e7e \'f0\'fd\'fe)", u"Türkçe ğış"},
+        {177, "David", u"David", R"(\'f2\'e1\'f8\'e9\'fa)", u"עברית"},
+        {178, "Arial", u"Arial", R"(\'da\'d1\'c8\'ed)", u"عربي"},
+        {186, "Arial", u"Arial", R"(\'c0\'e8\'e6\'eb\'e1)", u"Ąčęėį"},
+        {204, R"(\'d2\'e0\'e9\'ec\'f1)", u"Таймс", R"(\'d0\'f3\'f1\'f1\'ea\'e8\'e9)", u"Русский"},
+        {222, "Tahoma", u"Tahoma", R"(\'c0\'d2\'c9\'d2\'e4\'b7\'c2)", u"ภาษาไทย"},
+        {238, "Arial", u"Arial", R"(\'c8e\'9atina \'f5)", u"Čeština ő"},
+        {134, R"(\'cb\'ce\'cc\'e5)", u"宋体", R"(\'d6\'d0\'ce\'c4)", u"中文"},
+        {136, R"(\'b2\'d3\'a9\'fa\'c5\'e9)", u"細明體", R"(\'a4\'a4\'a4\'e5)", u"中文"},
+        // A byte that starts no character of the code page is not dropped.
+        {128, "MS Gothic", u"MS Gothic", R"(a\'a0b)", u"a\xFFFD" u"b"},
+    };
+    for (const auto& c : cases) {
+        const std::string rtf = std::string(R"({\rtf1\ansi\deff0{\fonttbl{\f0\fnil\fcharset)") +
+                                std::to_string(c.charset) + " " + c.name + R"(;}}\pard\plain\f0 )" + c.text +
+                                R"(\par})";
+        const ParsedRtf parsed = Parse(rtf);
+        ASSERT_EQ(parsed.fonts.size(), 1u) << rtf;
+        EXPECT_EQ(parsed.fonts[0], c.expectedName) << rtf;
+        std::u16string text;
+        for (const auto& run : parsed.runs) text += run.text;
+        EXPECT_EQ(text, c.expectedText) << rtf;
+    }
+    // The example as reported: a font that Shift-JIS spells.
+    const ParsedRtf reported = Parse(R"({\rtf1\ansi\deff0{\fonttbl{\f0\fnil\fcharset128 \'91\'76\'91\'cc;}}\pard\plain\f0 x\par})");
+    ASSERT_EQ(reported.fonts.size(), 1u);
+    EXPECT_EQ(reported.fonts[0], u"宋体");
+    const auto doc = ReadRtf(R"({\rtf1\ansi\deff0{\fonttbl{\f0\fnil\fcharset128 \'91\'76\'91\'cc;}}\pard\plain\f0 x\par})");
+    EXPECT_EQ(Spans(*doc).front().family, QString::fromUtf16(u"宋体"));
 }
 
 // ---- reading: formatting ----
@@ -439,6 +484,30 @@ TEST(RtfLibreOffice, TraditionalChineseInBig5Fonts) {
                            }));
 }
 
+TEST(RtfLibreOffice, ChineseFontNamesDeclaredAsShiftJis) {
+    // LibreOffice declares each of these names with the first of Shift-JIS,
+    // GBK and BIG5 that can spell it: all of them as \fcharset128.
+    const QByteArray rtf = Fixture("lo_fonts.rtf");
+    ASSERT_TRUE(rtf.contains("\\fcharset128 \\'91\\'76\\'91\\'cc;"));
+    const auto doc = ReadRtf(rtf);
+    const char16_t* names[] = {u"宋体", u"黑体", u"楷体", u"新宋体", u"細明體", u"新細明體", u"標楷體", u"微軟正黑體"};
+    std::u16string text;
+    std::vector<Span> expected;
+    for (const char16_t* name : names) {
+        const std::u16string line = std::u16string(name) + u"：";
+        expected.push_back(S(line, QString::fromUtf16(name), 12));
+    }
+    const std::vector<Span> spans = Spans(*doc);
+    ASSERT_EQ(spans.size(), std::size(names)) << BoxText(*doc).size();
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        EXPECT_EQ(spans[i].family, QString::fromUtf16(names[i])) << i;
+        EXPECT_TRUE(spans[i].text.starts_with(std::u16string(names[i]) + u"：")) << i;
+        EXPECT_EQ(spans[i].points, 12) << i;
+    }
+    EXPECT_EQ(BoxText(*doc), u"宋体：简体中文。\r\n黑体：标题。\r\n楷体：正文。\r\n新宋体：代码。\r\n"
+                             u"細明體：繁體。\r\n新細明體：內文。\r\n標楷體：書法。\r\n微軟正黑體：介面。");
+}
+
 // ---- writing ----
 
 TEST(RtfWrite, WritesCodePage936WithEscapes) {
@@ -517,6 +586,7 @@ TEST(RtfRoundTrip, TextAndFormattingComeBack) {
         {"euro, private use and stray bytes",
          {{u"\x20AC\xE000\xE4C5\xF880\xF8D6中\xF8FF\xF881" u"A", none}}},
         {"spaces and hyphens", {{u"a\xA0" u"b\xAD" u"c\x2011" u"d  e ", none}}},
+        {"every kind of line end", {{u"一\r二\r\n三\n四\r\r五\r", none}, {u"\r粗\r", Format(kSong, 16, true)}}},
         {"mixed runs",
          {{u"普通", none},
           {u"粗体", Format(kSong, 16, true)},

@@ -6,10 +6,12 @@
 #include <functional>
 #include <memory>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -82,9 +84,8 @@ TEST(WebBrowser, ReadsPagesInTheirCharsetAndUndeclaredOnesAsGbk) {
 }
 
 TEST(WebBrowser, TheDefaultEncodingIsGbk) {
-    // The engine guesses a page's encoding from its bytes when it declares
-    // none (the undeclared GBK page above reads right that way); the default
-    // shows where there is nothing to guess from.
+    // An undeclared page is GBK even with no text to tell by; a declared one
+    // keeps its own.
     QTemporaryDir dir;
     const QString empty = dir.filePath(QStringLiteral("empty.htm"));
     ASSERT_TRUE(QFile(empty).open(QIODevice::WriteOnly));
@@ -128,9 +129,28 @@ TEST(WebBrowser, BusyFromNavigateUntilThePageHasLoaded) {
     EXPECT_TRUE(web.Busy()) << "busy at once, before the engine reports anything";
     bool finished = false;
     QObject::connect(&web, &QWebEngineView::loadFinished, [&](bool) { finished = true; });
-    ASSERT_TRUE(WaitFor([&] { return !web.Busy(); }));
+    // The engine marks the page loaded a turn of the event loop before it
+    // reports so; a machine under load shows that gap to a caller that looks
+    // at the wrong moment. So Busy is looked at before every event the
+    // program handles: whenever it is false, the load has been reported.
+    struct Watch : QObject {
+        std::function<void()> check;
+        bool eventFilter(QObject*, QEvent*) override {
+            check();
+            return false;
+        }
+    } watch;
+    bool idleBeforeReport = false;
+    watch.check = [&] { idleBeforeReport = idleBeforeReport || (!web.Busy() && !finished); };
+    qApp->installEventFilter(&watch);
+    const bool ended = WaitFor([&] { return !web.Busy(); });
+    qApp->removeEventFilter(&watch);
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(idleBeforeReport) << "Busy ended before the load was reported";
     EXPECT_TRUE(finished);
-    EXPECT_EQ(web.Document().body().innerText()->trimmed().toStdString(), kPages[0].text);
+    const std::optional<QString> text = web.Document().body().innerText();
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(text->trimmed().toStdString(), kPages[0].text);
 }
 
 TEST(WebBrowser, ALaterNavigationSupersedesAndBusyLastsUntilItEnds) {
@@ -226,6 +246,35 @@ TEST(WebBrowser, PlaceInTwipsAndVisibility) {
     EXPECT_FALSE(web.Visible());
     web.SetVisible(true);
     EXPECT_TRUE(web.Visible());
+}
+
+TEST(WebEngineSetup, StartsWithoutItsGraphicsReport) {
+    // This test program itself, running one test that starts the engine and
+    // loads a page: its terminal output holds no report unless asked for.
+    auto run = [](const QString& rules) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("QT_LOGGING_RULES"));
+        if (!rules.isEmpty()) env.insert(QStringLiteral("QT_LOGGING_RULES"), rules);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=WebBrowser.OuterHtmlIsTheWholePageWithItsMarkup")});
+        if (!child.waitForFinished(120000)) {
+            child.kill();
+            child.waitForFinished();
+        }
+        EXPECT_EQ(child.exitCode(), 0);
+        return QString::fromUtf8(child.readAll());
+    };
+    const QString quiet = run({});
+    EXPECT_TRUE(quiet.contains(QStringLiteral("[  PASSED  ] 1 test"))) << quiet.toStdString();
+    for (const char* report : {"Init Parameters", "GL Type", "QSG RHI Backend", "qt.webenginecontext"})
+        EXPECT_FALSE(quiet.contains(QLatin1String(report))) << report << "\n" << quiet.toStdString();
+    // Asked for, the report is there (so the check above would see it).
+    const QString asked = run(QStringLiteral("qt.webenginecontext.info=true"));
+    EXPECT_TRUE(asked.contains(QStringLiteral("Init Parameters"))) << asked.toStdString();
 }
 
 TEST(WebEngineSetup, SandboxIsOffOnlyForRootAndGivenFlagsStay) {
