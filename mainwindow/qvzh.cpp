@@ -232,6 +232,7 @@ void qvzh::CreateControls() {
     RichTextBox1->SetHeight(5615);
     RichTextBox1->lower();
     RichTextBox1->show();
+    RichTextBox1->Change = [this] { RichTextBox1_Change(); };
 
     Frame2.Create(*this, 2760, 7590, 4425, 465);
     Frame2.SetBorderStyle(0);
@@ -350,6 +351,13 @@ void qvzh::WireEvents() {
     Label15.MouseMove = [this](int b, int s, float x, float y) { Label15_MouseMove(b, s, x, y); };
     Label14.MouseUp = [this](int b, int s, float x, float y) { Label14_MouseUp(b, s, x, y); };
     Label15.MouseUp = [this](int b, int s, float x, float y) { Label15_MouseUp(b, s, x, y); };
+
+    // Document loading, conversion and the preview panes.
+    File1.Click = [this] { File1_Click(); };
+    Command4.Click = [this] { Command4_Click(); };
+    Command2.Click = [this](int Index) { Command2_Click(Index); };
+    Command9.Click = [this] { Command9_Click(); };
+    Command10.Click = [this] { Command10_Click(); };
 }
 
 // ---- Life cycle -----------------------------------------------------------------
