@@ -2,12 +2,16 @@
 // converting it GBK -> BIG5 with the first conversion button, offscreen.
 //
 // BM_Window_OpenAndConvert reports, per iteration (medians over the runs):
-//   load_s       the open button's click (dialog answered), the pane filled
+//   load_s       the open button's click (dialog answered) until the window
+//                is idle: the pane and the display filled, laid out, painted
 //   engine_s     the converter's own part of the conversion click (from its
 //                first progress reset to its closing beep)
 //   writeback_s  the rest of the click: the result into the pane and the
 //                simulated display, detection, the scratch page
-//   click_s      the whole conversion click (the benchmark's own time)
+//   before_engine_s  the click's steps before the converter starts
+//   click         the whole conversion click (the benchmark's own time)
+//   settle_after_s   events after the click until the window is idle (the
+//                new text laid out and painted)
 //   max_gap_ms   the longest gap between ticks of a 10 ms timer while the
 //                engine ran (how long the window went without events)
 // The peers in the same run: BM_Engine_Bare (the converter on the same text
@@ -96,6 +100,21 @@ private:
     engine::Host& inner_;
 };
 
+// Runs events until the window has nothing left to do (the text laid out
+// and painted): no round of events took 2 ms or more for 500 ms, or 60 s
+// have passed. The text edit lays a long text out in steps on a timer, so a
+// single quiet round says nothing.
+void Settle() {
+    const auto until = Clock::now() + std::chrono::seconds(60);
+    auto lastBusy = Clock::now();
+    while (Clock::now() - lastBusy < std::chrono::milliseconds(500) && Clock::now() < until) {
+        const auto t = Clock::now();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents();
+        if (Clock::now() - t >= std::chrono::milliseconds(2)) lastBusy = Clock::now();
+    }
+}
+
 void SetBytes(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kTextBytes));
 }
@@ -115,7 +134,7 @@ void BM_Pane_LoadFile(benchmark::State& state) {
     if (!w.IsLoaded()) w.Show();
     for (auto _ : state) {
         w.RichTextBox1->LoadFile(File());
-        QCoreApplication::processEvents();
+        Settle();
     }
     SetBytes(state);
 }
@@ -123,7 +142,7 @@ void BM_Pane_LoadFile(benchmark::State& state) {
 void BM_Window_OpenAndConvert(benchmark::State& state) {
     qvzh& w = platform::FormInstance<qvzh>();
     if (!w.IsLoaded()) w.Show();
-    std::vector<double> load, engineTime, writeback, gaps;
+    std::vector<double> load, engineTime, writeback, gaps, before, settle;
     for (auto _ : state) {
         state.PauseTiming();
         const auto t0 = Clock::now();
@@ -132,7 +151,7 @@ void BM_Window_OpenAndConvert(benchmark::State& state) {
             dialogs.Answer(platform::DialogAnswer::File(File()));
             w.Command4_Click();
         }
-        QCoreApplication::processEvents();
+        Settle();
         load.push_back(Seconds(Clock::now() - t0));
 
         engine::Host& inner = engine::CurrentHost();
@@ -145,6 +164,7 @@ void BM_Window_OpenAndConvert(benchmark::State& state) {
         timer.start();
         state.ResumeTiming();
 
+        const auto clickStart = Clock::now();
         w.Command2_Click(0);
 
         state.PauseTiming();
@@ -153,6 +173,9 @@ void BM_Window_OpenAndConvert(benchmark::State& state) {
         engine::SetHost(&inner);
         engineTime.push_back(Seconds(timing.end - timing.start));
         writeback.push_back(Seconds(clickEnd - timing.end));
+        before.push_back(Seconds(timing.start - clickStart));
+        Settle();
+        settle.push_back(Seconds(Clock::now() - clickEnd));
         // Gaps while the engine ran: between its start, the ticks inside and
         // its end.
         std::vector<Clock::time_point> marks{timing.start};
@@ -171,6 +194,8 @@ void BM_Window_OpenAndConvert(benchmark::State& state) {
     state.counters["load_s"] = median(load);
     state.counters["engine_s"] = median(engineTime);
     state.counters["writeback_s"] = median(writeback);
+    state.counters["before_engine_s"] = median(before);
+    state.counters["settle_after_s"] = median(settle);
     state.counters["max_gap_ms"] = *std::max_element(gaps.begin(), gaps.end());
     SetBytes(state);
 }
