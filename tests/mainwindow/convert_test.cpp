@@ -82,6 +82,29 @@ TEST_P(Directions, ConvertTheWholeText) {
     }
 }
 
+TEST_P(Directions, ConvertTheSelectionOnly) {
+    const Case c = GetParam();
+    const std::u16string before = u"<<\r\n", after = u">>";
+    const std::u16string in = Ansi(c.in);
+    Edit(before + in + after);
+    w.Label2.SetCaption(QString::fromUtf8(c.codeType));
+    w.WebBrowser1->SetVisible(false);
+    w.RichTextBox1->SetSelStart(static_cast<int>(before.size()));
+    w.RichTextBox1->SetSelLength(static_cast<int>(in.size()));
+
+    platform::ScriptedDialogs dialogs;
+    w.Command2_Click(c.index);
+
+    EXPECT_TRUE(dialogs.Asked().empty());
+    const std::u16string whole = before + Ansi(c.out) + after;
+    EXPECT_EQ(Q(w.RichTextBox1->Text()), Q(whole));
+    EXPECT_EQ(Q(Mod::TextToConvert), Q(in));
+    EXPECT_EQ(ReadBytes(Scratch()), QByteArray::fromStdString(codepage::encode936(whole)));
+    if (c.index != 6) {
+        EXPECT_EQ(w.Text2.Text(), Q(whole));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(All, Directions, testing::ValuesIn(kCases));
 
 TEST_F(RoadTest, Big5ResultSwitchesTheDisplayToTheBig5Font) {
