@@ -12,6 +12,7 @@
 //   click         the whole conversion click (the benchmark's own time)
 //   settle_after_s   events after the click until the window is idle (the
 //                new text laid out and painted)
+//   settle_longest_round_ms  the longest single round of events meanwhile
 //   max_gap_ms   the longest gap between ticks of a 10 ms timer while the
 //                engine ran (how long the window went without events)
 // The peers in the same run: BM_Engine_Bare (the converter on the same text
@@ -104,15 +105,21 @@ private:
 // and painted): no round of events took 2 ms or more for 500 ms, or 60 s
 // have passed. The text edit lays a long text out in steps on a timer, so a
 // single quiet round says nothing.
-void Settle() {
+// Gives the longest single round of events, in ms: how long the window went
+// without serving its user meanwhile.
+double Settle() {
+    double longest = 0;
     const auto until = Clock::now() + std::chrono::seconds(60);
     auto lastBusy = Clock::now();
     while (Clock::now() - lastBusy < std::chrono::milliseconds(500) && Clock::now() < until) {
         const auto t = Clock::now();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::sendPostedEvents();
-        if (Clock::now() - t >= std::chrono::milliseconds(2)) lastBusy = Clock::now();
+        const auto took = Clock::now() - t;
+        longest = std::max(longest, Seconds(took) * 1000);
+        if (took >= std::chrono::milliseconds(2)) lastBusy = Clock::now();
     }
+    return longest;
 }
 
 void SetBytes(benchmark::State& state) {
@@ -142,7 +149,7 @@ void BM_Pane_LoadFile(benchmark::State& state) {
 void BM_Window_OpenAndConvert(benchmark::State& state) {
     qvzh& w = platform::FormInstance<qvzh>();
     if (!w.IsLoaded()) w.Show();
-    std::vector<double> load, engineTime, writeback, gaps, before, settle;
+    std::vector<double> load, engineTime, writeback, gaps, before, settle, settleGap;
     for (auto _ : state) {
         state.PauseTiming();
         const auto t0 = Clock::now();
@@ -174,7 +181,7 @@ void BM_Window_OpenAndConvert(benchmark::State& state) {
         engineTime.push_back(Seconds(timing.end - timing.start));
         writeback.push_back(Seconds(clickEnd - timing.end));
         before.push_back(Seconds(timing.start - clickStart));
-        Settle();
+        settleGap.push_back(Settle());
         settle.push_back(Seconds(Clock::now() - clickEnd));
         // Gaps while the engine ran: between its start, the ticks inside and
         // its end.
@@ -196,6 +203,7 @@ void BM_Window_OpenAndConvert(benchmark::State& state) {
     state.counters["writeback_s"] = median(writeback);
     state.counters["before_engine_s"] = median(before);
     state.counters["settle_after_s"] = median(settle);
+    state.counters["settle_longest_round_ms"] = *std::max_element(settleGap.begin(), settleGap.end());
     state.counters["max_gap_ms"] = *std::max_element(gaps.begin(), gaps.end());
     SetBytes(state);
 }
