@@ -5,6 +5,7 @@
 #include <functional>
 
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -399,6 +400,25 @@ TEST_F(RoadTest, RunningConversionIsAlone) {
     EXPECT_EQ(result.substr(0, 300000), converted);
     EXPECT_EQ(result.substr(300000), text.substr(300000));
     EXPECT_EQ(Q(th::CurrentFile), QString());
+}
+
+// Keys pressed before the click are served before the text is taken.
+TEST_F(RoadTest, TypingQueuedBeforeTheClickIsKept) {
+    Edit(Ansi("\xB9\xFA"));  // 国
+    w.Label2.SetCaption(QStringLiteral("GBK"));
+    w.WebBrowser1->SetVisible(false);
+    w.RichTextBox1->setFocus();
+    w.RichTextBox1->SetSelStart(1);
+    for (const char* key : {"a", "b"}) {
+        const int code = Qt::Key_A + (key[0] - 'a');
+        QCoreApplication::postEvent(w.RichTextBox1,
+                                    new QKeyEvent(QEvent::KeyPress, code, Qt::NoModifier, QString::fromLatin1(key)));
+        QCoreApplication::postEvent(w.RichTextBox1,
+                                    new QKeyEvent(QEvent::KeyRelease, code, Qt::NoModifier, QString::fromLatin1(key)));
+    }
+    w.Command2_Click(0);
+    EXPECT_EQ(Q(w.RichTextBox1->Text()), QAnsi("\xB0\xEA" "ab"));
+    EXPECT_EQ(ReadBytes(Scratch()), QByteArray("\xB0\xEA" "ab"));
 }
 
 // Closing the program while the converter runs: nothing more is written.
