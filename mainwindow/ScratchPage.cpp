@@ -1,6 +1,9 @@
 #include "mainwindow/ScratchPage.h"
 
-#include <set>
+#include <map>
+#include <optional>
+
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -14,13 +17,33 @@
 namespace ScratchPage {
 namespace {
 
+// What identifies the file the program wrote: a file that replaced it
+// (another program saving its own "bak.htm" there) differs in at least one.
+struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    bool operator==(const Identity& o) const {
+        return device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+// The identity of the regular file at `path` itself (a link is not followed).
+std::optional<Identity> IdentityOf(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return Identity{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
 // Pages the program wrote in this run, by absolute path.
-std::set<QString>& OurPages() {
-    static std::set<QString> pages;
+std::map<QString, Identity>& OurPages() {
+    static std::map<QString, Identity> pages;
     return pages;
 }
 
-QString Key(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+QString Key(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
 // Made on first need and removed, with its page, when the program ends.
 const QString& PrivateFolder() {
@@ -46,10 +69,19 @@ QString PathFor(const QString& folder) {
 QString Path() { return PathFor(QString::fromStdU16String(th::CurrentFolder)); }
 
 void Written(const QString& path) {
-    if (!path.isEmpty()) OurPages().insert(Key(path));
+    if (path.isEmpty()) return;
+    if (const std::optional<Identity> id = IdentityOf(path))
+        OurPages()[Key(path)] = *id;
+    else
+        OurPages().erase(Key(path));
 }
 
-bool IsOurs(const QString& path) { return OurPages().count(Key(path)) != 0; }
+bool IsOurs(const QString& path) {
+    const auto it = OurPages().find(Key(path));
+    if (it == OurPages().end()) return false;
+    const std::optional<Identity> id = IdentityOf(path);
+    return id && *id == it->second;
+}
 
 bool Save(platform::RichTextBox& box) {
     if (platform::Ended()) return false;

@@ -24,12 +24,18 @@ QString Path();
 
 // Records that the program has just written `path` (a path PathFor gave).
 void Written(const QString& path);
-// Whether `path` holds a page the program wrote in this run.
+// Whether `path` holds a page the program wrote in this run: the very file
+// it wrote last there, not one that took its place since.
 bool IsOurs(const QString& path);
 
 // Saves the box's text as plain text to Path() and records it. False when the
 // program has ended or the save failed.
 bool Save(platform::RichTextBox& box);
+
+// Rewrites the plain-text page at `path` (a page of ours) in the web
+// preview's simple-HTML form and records it. False when it could not be read
+// or written.
+bool RewriteAsSimpleHtml(const QString& path);
 
 // Deletes the scratch page of `folder` when the program wrote it; a user's own
 // "bak.htm" is left alone. False when there was nothing of ours to delete or

@@ -235,6 +235,8 @@ void qvzh::CreateControls() {
     // The pane is made with each load, so its events are wired here.
     RichTextBox1->MouseDown = [this](int b, int s, float x, float y) { RichTextBox1_MouseDown(b, s, x, y); };
 
+    RichTextBox1->Change = [this] { RichTextBox1_Change(); };
+
     Frame2.Create(*this, 2760, 7590, 4425, 465);
     Frame2.SetBorderStyle(0);
     frame(Frame2, QStringLiteral("文本格式自动识别"));
@@ -367,6 +369,13 @@ void qvzh::WireEvents() {
     Label9.MouseMove = [this](int b, int s, float x, float y) { Label9_MouseMove(b, s, x, y); };
     Command5.Click = [this] { Command5_Click(); };
     Command7.Click = [this] { Command7_Click(); };
+
+    // Document loading, conversion and the preview panes.
+    File1.Click = [this] { File1_Click(); };
+    Command4.Click = [this] { Command4_Click(); };
+    Command2.Click = [this](int Index) { Command2_Click(Index); };
+    Command9.Click = [this] { Command9_Click(); };
+    Command10.Click = [this] { Command10_Click(); };
 }
 
 // ---- Life cycle -----------------------------------------------------------------

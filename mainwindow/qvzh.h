@@ -121,6 +121,16 @@ public:
     // without one).
     QString StripPath(const QString& t) const;
 
+    // Document loading, conversion and the preview panes.
+    void File1_Click();
+    void Command4_Click();
+    void Command2_Click(int Index);
+    void Command9_Click();
+    void Command10_Click();
+    void RichTextBox1_Change();
+    // Loads th::CurrentFile (in th::CurrentFolder) into the panes.
+    void LoadDocument();
+
     // The window's outline, in pixels from its top-left corner.
     static const std::vector<QPoint>& OutlinePoints();
 

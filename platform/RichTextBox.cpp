@@ -567,10 +567,24 @@ double RichTextBox::FontSize() const { return font().pointSizeF(); }
 void RichTextBox::SetFontSize(double points) {
     if (!(points > 0)) return;
     QuietScope quiet(*this);
-    QFont boxFont = font();
-    boxFont.setPointSizeF(points);
-    setFont(boxFont);
+    if (font().pointSizeF() != points) {
+        QFont boxFont = font();
+        boxFont.setPointSizeF(points);
+        setFont(boxFont);
+    }
     // Characters that carry a size of their own (rich text) take it too.
+    // Plain text carries none: merging a format into every character of a
+    // long text would cost seconds and change nothing that shows.
+    bool ownSize = false;
+    for (QTextBlock block = document()->begin(); block.isValid() && !ownSize; block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() != points) {
+                ownSize = true;
+                break;
+            }
+        }
+    if (!ownSize) return;
     QTextCursor all(document());
     all.select(QTextCursor::Document);
     QTextCharFormat size;

@@ -731,3 +731,30 @@ TEST_F(RichTextBoxFile, RtfSaveKeepsEveryLineEnding) {
 }
 
 }  // namespace
+
+// The box's font size reaches every character: those that carry a size of
+// their own (rich text) and those that follow the box's font.
+TEST(RichTextBoxFont, FontSizeReachesEveryCharacter) {
+    RichTextBox box;
+    box.SetText(u"plain\r\nsized\r\nplain");
+    box.SetFontSize(9);
+    Select(box, 7, 5);
+    box.SetSelFontSize(20);
+    Select(box, 0, box.TextLength());
+    EXPECT_FALSE(box.SelFontSize().has_value());  // mixed
+
+    box.SetFontSize(10);
+    Select(box, 0, box.TextLength());
+    EXPECT_EQ(box.SelFontSize(), std::optional<double>(10));
+    EXPECT_EQ(box.FontSize(), 10);
+
+    // Again with the size it already has: nothing changes.
+    box.SetFontSize(10);
+    EXPECT_EQ(box.SelFontSize(), std::optional<double>(10));
+
+    // Plain text only: the box's font decides.
+    box.SetText(u"a\r\nb");
+    box.SetFontSize(12);
+    Select(box, 0, box.TextLength());
+    EXPECT_EQ(box.SelFontSize(), std::optional<double>(12));
+}

@@ -1,0 +1,159 @@
+// The text and web previews and the scratch page they show.
+#include <QFileInfo>
+#include <QtTest/QTest>
+
+#include "RoadSupport.h"
+
+namespace {
+
+using namespace road;
+
+const QByteArray kNbsp4("&nbsp;&nbsp;&nbsp;&nbsp;");
+
+TEST_F(RoadTest, FirstWebPreviewTakesTheDisplaysPlace) {
+    th::CurrentFile = Path("a.txt").toStdU16String();
+    Edit(u"abc");
+    w.Command9_Click();
+    EXPECT_TRUE(w.WebBrowser1->Visible());
+    EXPECT_FALSE(w.Text2.Visible());
+    EXPECT_EQ(w.WebBrowser1->Left(), 7240);
+    EXPECT_EQ(w.WebBrowser1->Width(), 4395);
+    EXPECT_TRUE(w.Label9.Visible());
+    EXPECT_FALSE(w.Command3.Enabled());
+    EXPECT_TRUE(w.Command8.Enabled());
+    EXPECT_EQ(Mod::PreviewUpToDate, 1);
+}
+
+TEST_F(RoadTest, WebTextWebWithoutAnEditNeitherWritesNorNavigates) {
+    th::CurrentFile = Path("a.txt").toStdU16String();
+    Edit(u"one <b>two</b>");
+    w.Command9_Click();
+    WaitForWebPane(w);
+    // What the pane made of the scratch page: the markup takes effect.
+    EXPECT_EQ(w.WebBrowser1->Document().body().innerText().value_or("<none>").trimmed(),
+              QStringLiteral("one two"));
+
+    w.Command10_Click();
+    EXPECT_TRUE(w.Text2.Visible());
+    EXPECT_FALSE(w.WebBrowser1->Visible());
+    EXPECT_FALSE(w.Label9.Visible());
+    EXPECT_TRUE(w.Command3.Enabled());
+    EXPECT_FALSE(w.Command8.Enabled());
+    EXPECT_EQ(w.Text2.Text(), QStringLiteral("one <b>two</b>"));
+
+    // A page changed behind the program's back shows whether it is written
+    // again; a navigation would make the pane busy.
+    WriteBytes(Scratch(), "marker");
+    ScratchPage::Written(Scratch());
+    w.Command9_Click();
+    EXPECT_EQ(ReadBytes(Scratch()), QByteArray("marker"));
+    EXPECT_FALSE(w.WebBrowser1->Busy());
+    EXPECT_TRUE(w.WebBrowser1->Visible());
+
+    // An edit: written and reloaded.
+    w.RichTextBox1->SetSelStart(0);
+    w.RichTextBox1->SetSelText(u"zero ");
+    EXPECT_EQ(Mod::PreviewUpToDate, 0);
+    w.Command9_Click();
+    EXPECT_EQ(ReadBytes(Scratch()), QByteArray("<font size=2>") + kNbsp4 + "zero one <b>two</b><BR>\r\n");
+    EXPECT_TRUE(w.WebBrowser1->Busy());
+    WaitForWebPane(w);
+    EXPECT_EQ(w.WebBrowser1->Document().body().innerText().value_or("<none>").trimmed(),
+              QStringLiteral("zero one two"));
+}
+
+struct SimpleHtml {
+    const char* file;    // CurrentFile
+    const char* text;    // code page 936 bytes of the editor text
+    QByteArray page;     // the scratch page afterwards
+};
+
+class ScratchForm : public RoadTest, public testing::WithParamInterface<SimpleHtml> {};
+
+TEST_P(ScratchForm, ByteForByte) {
+    const SimpleHtml c = GetParam();
+    th::CurrentFile = QString::fromUtf8(c.file).toStdU16String();
+    Edit(Ansi(c.text));
+    w.Command9_Click();
+    EXPECT_EQ(ReadBytes(Scratch()), c.page);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ScratchForm,
+    testing::Values(
+        // Two lines, the second with blanks around it; code page 936 bytes
+        // come through unchanged.
+        SimpleHtml{"/d/a.txt", "\xB5\xDA\xD2\xBB\r\n  \xA4\x40 b  ",
+                   QByteArray("<font size=2>") + kNbsp4 + "\xB5\xDA\xD2\xBB<BR>" + kNbsp4 + "\xA4\x40 b<BR>\r\n"},
+        // No markup is escaped.
+        SimpleHtml{"/d/a.txt", "a & <i>b</i>", QByteArray("<font size=2>") + kNbsp4 + "a & <i>b</i><BR>\r\n"},
+        // Bare LF and bare CR end lines too; a final break opens no line.
+        SimpleHtml{"", "a\nb\rc\r\n", QByteArray("<font size=2>") + kNbsp4 + "a<BR>" + kNbsp4 + "b<BR>" + kNbsp4 +
+                                         "c<BR>\r\n"},
+        SimpleHtml{"", "a\r\n\r\nb", QByteArray("<font size=2>") + kNbsp4 + "a<BR>" + kNbsp4 + "<BR>" + kNbsp4 +
+                                         "b<BR>\r\n"},
+        // An empty editor: only the line break.
+        SimpleHtml{"", "", QByteArray("\r\n")},
+        // A text beginning with "<" is a page already.
+        SimpleHtml{"/d/a.txt", "<p>x\r\n", QByteArray("<p>x\r\n")},
+        // So is every name ending in HTM or TML.
+        SimpleHtml{"/d/a.html", "x\r\n y", QByteArray("x\r\n y")},
+        SimpleHtml{"/d/A.SHTML", "x", QByteArray("x")},
+        SimpleHtml{"/d/xhtm", "x", QByteArray("x")}));
+
+TEST_F(RoadTest, NoDocumentYetWritesIntoTheProgramsFolder) {
+    th::CurrentFolder = folder.toStdU16String();
+    Edit(u"x");
+    w.Command9_Click();
+    EXPECT_TRUE(QFileInfo::exists(Scratch()));
+}
+
+TEST_F(RoadTest, OpenedPictureIsShownItself) {
+    // A small GIF, one pixel.
+    const QByteArray gif = QByteArray::fromBase64("R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==");
+    WriteBytes(Path("dot.gif"), gif);
+    Open(Path("dot.gif"));
+    EXPECT_EQ(Mod::PreviewOwnFile, 1);
+    w.Command10_Click();
+    w.Command9_Click();
+    WaitForWebPane(w);
+    const QString html = w.WebBrowser1->Document().documentElement().outerHTML().value_or(QString());
+    EXPECT_TRUE(html.contains(QLatin1String("<img"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QLatin1String("dot.gif"))) << html.toStdString();
+    // The scratch page was written all the same.
+    EXPECT_TRUE(QFileInfo::exists(Scratch()));
+}
+
+TEST_F(RoadTest, TextPreviewOverAWidenedWebPane) {
+    w.WebBrowser1->SetVisible(true);
+    w.WebBrowser1->SetLeft(2760);
+    w.WebBrowser1->SetWidth(8905);
+    w.Label9.SetVisible(true);
+    w.Command10_Click();
+    EXPECT_TRUE(w.Text2.Visible());
+    EXPECT_EQ(w.Text2.Left(), 2760);
+    EXPECT_EQ(w.Text2.Width(), 8905);
+    EXPECT_FALSE(w.Label9.Visible());
+    // Heights are never changed.
+    EXPECT_EQ(w.Text2.Height(), 5615);
+}
+
+TEST_F(RoadTest, PreviewsLeaveLabel9AloneWhenNothingIsSwitched) {
+    w.Text2.SetVisible(true);
+    w.WebBrowser1->SetVisible(false);
+    w.Label9.SetVisible(true);
+    w.Command10_Click();
+    EXPECT_TRUE(w.Label9.Visible());
+}
+
+TEST_F(RoadTest, EveryEditClearsTheUpToDateMark) {
+    Mod::PreviewUpToDate = 1;
+    w.RichTextBox1->setFocus();
+    QTest::keyClicks(w.RichTextBox1, "a");
+    EXPECT_EQ(Mod::PreviewUpToDate, 0);
+    Mod::PreviewUpToDate = 1;
+    Edit(u"b");
+    EXPECT_EQ(Mod::PreviewUpToDate, 0);
+}
+
+}  // namespace

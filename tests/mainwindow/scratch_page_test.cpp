@@ -1,0 +1,136 @@
+// The scratch page helper: which "bak.htm" is the program's, and a user's
+// own file of that name never overwritten or deleted.
+#include <unistd.h>
+
+#include <QFileInfo>
+#include <QThread>
+
+#include "RoadSupport.h"
+
+namespace {
+
+using namespace road;
+
+const QByteArray kUsers("the user's own page");
+
+TEST_F(RoadTest, FreeNameIsUsedInTheFolder) {
+    EXPECT_EQ(ScratchPage::PathFor(folder), Scratch());
+    Edit(u"abc");
+    ASSERT_TRUE(ScratchPage::Save(*w.RichTextBox1));
+    EXPECT_EQ(ReadBytes(Scratch()), QByteArray("abc"));
+    EXPECT_TRUE(ScratchPage::IsOurs(Scratch()));
+    // Our own page is ours to replace.
+    EXPECT_EQ(ScratchPage::PathFor(folder), Scratch());
+    EXPECT_TRUE(ScratchPage::Remove(folder));
+    EXPECT_FALSE(QFileInfo::exists(Scratch()));
+    EXPECT_FALSE(ScratchPage::Remove(folder));
+}
+
+TEST_F(RoadTest, UsersFileSendsThePageToAPrivateFolder) {
+    WriteBytes(Scratch(), kUsers);
+    const QString path = ScratchPage::PathFor(folder);
+    EXPECT_NE(path, Scratch());
+    EXPECT_TRUE(path.endsWith(QLatin1String("/bak.htm")));
+    EXPECT_FALSE(path.startsWith(folder));
+    Edit(u"abc");
+    ASSERT_TRUE(ScratchPage::Save(*w.RichTextBox1));
+    EXPECT_EQ(ReadBytes(path), QByteArray("abc"));
+    EXPECT_EQ(ReadBytes(Scratch()), kUsers);
+    EXPECT_FALSE(ScratchPage::Remove(folder));
+    EXPECT_EQ(ReadBytes(Scratch()), kUsers);
+}
+
+// A "bak.htm" put in place of the program's page after it wrote it belongs to
+// the user from then on.
+TEST_F(RoadTest, FileThatReplacedOurPageIsTheUsers) {
+    Edit(u"abc");
+    ASSERT_TRUE(ScratchPage::Save(*w.RichTextBox1));
+    ASSERT_TRUE(QFile::remove(Scratch()));
+    WriteBytes(Scratch(), kUsers);
+    EXPECT_FALSE(ScratchPage::IsOurs(Scratch()));
+    EXPECT_FALSE(ScratchPage::Remove(folder));
+    EXPECT_NE(ScratchPage::PathFor(folder), Scratch());
+    ASSERT_TRUE(ScratchPage::Save(*w.RichTextBox1));
+    EXPECT_EQ(ReadBytes(Scratch()), kUsers);
+
+    // Rewritten in place by another program: the same.
+    QTemporaryDir other;
+    const QString otherFolder = other.path() + "/";
+    th::CurrentFolder = otherFolder.toStdU16String();
+    ASSERT_TRUE(ScratchPage::Save(*w.RichTextBox1));
+    QThread::msleep(20);  // a later modification time
+    {
+        QFile f(otherFolder + "bak.htm");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("abc");
+    }
+    EXPECT_FALSE(ScratchPage::IsOurs(otherFolder + "bak.htm"));
+    EXPECT_FALSE(ScratchPage::Remove(otherFolder));
+    EXPECT_TRUE(QFileInfo::exists(otherFolder + "bak.htm"));
+}
+
+TEST_F(RoadTest, LinkOrFolderNamedBakHtmIsNeverUsed) {
+    ASSERT_TRUE(QFile::link(Path("target.htm"), Scratch()));  // dangling link
+    EXPECT_NE(ScratchPage::PathFor(folder), Scratch());
+    Edit(u"abc");
+    ASSERT_TRUE(ScratchPage::Save(*w.RichTextBox1));
+    EXPECT_FALSE(QFileInfo::exists(Path("target.htm")));
+    ASSERT_TRUE(QFile::remove(Scratch()));
+    ASSERT_TRUE(QDir(folder).mkdir("bak.htm"));
+    EXPECT_NE(ScratchPage::PathFor(folder), Scratch());
+    EXPECT_FALSE(ScratchPage::Remove(folder));
+    EXPECT_TRUE(QFileInfo(Scratch()).isDir());
+}
+
+TEST_F(RoadTest, RewriteOfAPageThatCannotBeReadEndsAtOnce) {
+    EXPECT_FALSE(ScratchPage::RewriteAsSimpleHtml(Scratch()));
+    EXPECT_FALSE(QFileInfo::exists(Scratch()));
+}
+
+TEST_F(RoadTest, SaveAfterTheEndWritesNothing) {
+    Edit(u"abc");
+    platform::End();
+    EXPECT_FALSE(ScratchPage::Save(*w.RichTextBox1));
+    EXPECT_FALSE(QFileInfo::exists(Scratch()));
+    platform::ResetEnd();
+}
+
+// The whole road with a user's own "bak.htm" in the document's folder: it
+// survives a load, a conversion, a preview, a second click and the exit,
+// while the preview still shows the program's page.
+TEST_F(RoadTest, UsersOwnBakHtmSurvivesTheRoad) {
+    WriteBytes(Scratch(), kUsers);
+    WriteBytes(Path("a.txt"), "\xD6\xD0\xB9\xFA");
+    WriteBytes(Path("b.txt"), "two");
+    Click("a.txt");
+    EXPECT_EQ(ReadBytes(Scratch()), kUsers);
+    const QString ours = ScratchPage::Path();
+    ASSERT_NE(ours, Scratch());
+    EXPECT_EQ(ReadBytes(ours), QByteArray("\xD6\xD0\xB9\xFA"));
+
+    w.Command2_Click(0);
+    EXPECT_EQ(ReadBytes(Scratch()), kUsers);
+    EXPECT_EQ(ReadBytes(ours), QByteArray("\xA4\xA4\xB0\xEA"));
+
+    w.Command9_Click();
+    EXPECT_EQ(ReadBytes(Scratch()), kUsers);
+    EXPECT_EQ(ReadBytes(ours), QByteArray("<font size=2>&nbsp;&nbsp;&nbsp;&nbsp;\xA4\xA4\xB0\xEA<BR>\r\n"));
+
+    Click("b.txt");
+    EXPECT_EQ(ReadBytes(Scratch()), kUsers);
+    EXPECT_EQ(ReadBytes(ours), QByteArray("two"));
+
+    w.Unload();
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(ReadBytes(Scratch()), kUsers);
+}
+
+TEST_F(RoadTest, ExitDeletesTheProgramsOwnPage) {
+    WriteBytes(Path("a.txt"), "x");
+    Click("a.txt");
+    ASSERT_TRUE(QFileInfo::exists(Scratch()));
+    w.Unload();
+    EXPECT_FALSE(QFileInfo::exists(Scratch()));
+}
+
+}  // namespace
