@@ -234,7 +234,6 @@ void qvzh::CreateControls() {
     RichTextBox1->show();
     // The pane is made with each load, so its events are wired here.
     RichTextBox1->MouseDown = [this](int b, int s, float x, float y) { RichTextBox1_MouseDown(b, s, x, y); };
-
     RichTextBox1->Change = [this] { RichTextBox1_Change(); };
 
     Frame2.Create(*this, 2760, 7590, 4425, 465);
