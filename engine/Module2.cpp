@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "codepage/Codepage.h"
+#include "engine/CodeUnits.h"
 #include "engine/ConversionProgress.h"
 #include "engine/Host.h"
 
@@ -40,53 +40,68 @@ std::u16string Reject() {
     return {};
 }
 
-// Calls f with the code page 936 bytes of the text, a piece at a time, so
-// that no copy of the whole text in bytes is ever held. A surrogate pair is
-// kept in one piece: the code page holds it as a single "?".
-template <class F>
-void ForEachEncodedPiece(const std::u16string& text, F f) {
-    constexpr std::size_t kPiece = 1 << 16;
-    const std::u16string_view all(text);
-    for (std::size_t at = 0; at < all.size();) {
-        std::size_t length = std::min(kPiece, all.size() - at);
-        if (at + length < all.size() && all[at + length - 1] >= 0xD800 && all[at + length - 1] <= 0xDBFF) ++length;
-        f(codepage::encode936(all.substr(at, length)));
-        at += length;
+// Two upper-case digits per byte value, as they stand in the result.
+struct HexPairs {
+    char16_t digits[256][2];
+    constexpr HexPairs() : digits{} {
+        for (int b = 0; b < 256; ++b) {
+            digits[b][0] = kHexDigits[b >> 4];
+            digits[b][1] = kHexDigits[b & 0x0F];
+        }
     }
+};
+constexpr HexPairs kHexPairs;
+
+inline char16_t* PutHex(char16_t* out, unsigned byte) {
+    std::memcpy(out, kHexPairs.digits[byte], 2 * sizeof(char16_t));
+    return out + 2;
 }
+
 
 }  // namespace
 
 std::u16string CharsToInternalCode(const std::u16string& text) {
     engine::CurrentHost().DoEvents();
 
-    // Two digits per byte, written in place. The text's bytes are kept in the
-    // last quarter of the result's own storage until read: the digits of byte
-    // i end at offset 4i + 4, never past byte i + 1 at offset 3N + i + 1, so
-    // writing never overtakes reading, and the conversion holds no more than
-    // its result. (Events run only in the loop; the text cannot change before.)
-    std::size_t count = 0;
-    ForEachEncodedPiece(text, [&](const std::string& piece) { count += piece.size(); });
-    std::u16string result(count * 2, u'0');
-    auto* bytes = reinterpret_cast<unsigned char*>(result.data()) + 3 * count;
-    std::size_t filled = 0;
-    ForEachEncodedPiece(text, [&](const std::string& piece) {
-        std::memcpy(bytes + filled, piece.data(), piece.size());
-        filled += piece.size();
-    });
+    // The text as it is now is the input of the whole call: with a window
+    // installed, events run at every step and a handler may change the
+    // caller's variable, so the call keeps its own copy.
+    std::u16string copy;
+    const char16_t* in = text.data();
+    const std::size_t size = text.size();
+    if (!engine::DefaultHostInstalled()) {
+        copy = text;
+        in = copy.data();
+    }
 
+    // Two digits per code page 936 byte, written straight into the result.
+    const std::size_t count = engine::units::EncodedLength(in, size);
     const std::int64_t n = static_cast<std::int64_t>(count) - 1;
     engine::ConversionProgress progress(n);
-    char16_t* out = result.data();
-    for (std::int64_t i = 0; i <= n; ++i) {
-        engine::CurrentHost().DoEvents();
-        const unsigned b = bytes[i];
-        out[2 * i] = kHexDigits[b >> 4];
-        out[2 * i + 1] = kHexDigits[b & 0x0F];
-        progress.AfterStep(i + 1);
+    constexpr std::size_t kBlock = (engine::units::Output::kRoom - 8) / 4;  // four digits a unit at most
+    engine::units::Output output(2 * count);
+    const engine::units::Cp936& cp = engine::units::Table936();
+
+    std::int64_t q = 0;  // bytes done
+    for (std::size_t i = 0; i < size;) {
+        char16_t* out = output.Room();
+        const std::size_t blockEnd = std::min(size, i + kBlock);
+        while (i < blockEnd) {
+            const engine::units::Form f = engine::units::FormAt(cp, in, size, i);
+            i += f.units;
+            if (f.length == 2) {
+                engine::CurrentHost().DoEvents();
+                out = PutHex(out, f.code >> 8);
+                progress.AfterStep(++q);
+            }
+            engine::CurrentHost().DoEvents();
+            out = PutHex(out, f.code & 0xFF);
+            progress.AfterStep(++q);
+        }
+        output.Written(out);
     }
     progress.Finish();
-    return result;
+    return output.Take();
 }
 
 namespace {
@@ -134,57 +149,60 @@ std::u16string InternalCodeToChars(const std::u16string& text) {
     const Digits digits(text);
     const std::size_t n = digits.n;
     const std::uint8_t* pair = digits.pair.get();
+    const engine::units::Cp936& cp = engine::units::Table936();
 
     engine::ConversionProgress progress(static_cast<std::int64_t>(n));
-    std::u16string result;
-    result.reserve(n / 2 + 1);  // one character per pair at most (a CR LF takes two pairs)
-    const std::size_t chunkCapacity = static_cast<std::size_t>(progress.ChunkLength()) + 4;
-    const std::unique_ptr<char16_t[]> chunk(new char16_t[chunkCapacity]);
-    char16_t* out = chunk.get();
+    // One character per pair at most (a CR LF takes two pairs); written a
+    // block of steps at a time.
+    constexpr std::size_t kBlock = (engine::units::Output::kRoom - 8) / 2;  // two characters a step at most
+    engine::units::Output output(n / 2 + 1);
 
     // p is 1-based, as the progress policy counts it; `at` is the 0-based offset.
     for (std::size_t p = 1; p <= n;) {
-        const std::size_t at = p - 1;
-        const std::size_t k = at / 2;
-        engine::CurrentHost().DoEvents();
-        if (!digits.Readable(at + (p == n ? 1 : 2))) return Reject();
-        const unsigned v = pair[k];
-        const std::size_t rest = std::min<std::size_t>(4, n - at);  // digits from p, four at most
+        char16_t* out = output.Room();
+        for (std::size_t steps = 0; steps < kBlock && p <= n; ++steps) {
+            const std::size_t at = p - 1;
+            const std::size_t k = at / 2;
+            engine::CurrentHost().DoEvents();
+            if (!digits.Readable(at + (p == n ? 1 : 2))) return Reject();
+            const unsigned v = pair[k];
+            const std::size_t rest = std::min<std::size_t>(4, n - at);  // digits from p, four at most
 
-        if (v >= 0x81 && v <= 0xFE) {
-            // A lead byte: the next pair is its trail.
-            if (!digits.Readable(at + rest)) return Reject();
-            const char16_t c = rest == 4 ? codepage::decode936Pair(static_cast<std::uint8_t>(v), pair[k + 1]) : 0;
-            *out++ = c ? c : u'?';  // no such double-byte code, or a lead with no trail
-            p += 2;
-        } else if (v == 0x0D && rest >= 2) {
-            // Only "0D0A" is a line break: the last two of the digits from p
-            // decide, and a lone "0D" is dropped.
-            if (!digits.Readable(at + rest)) return Reject();
-            unsigned next = v;  // rest 2: "0D" itself
-            if (rest == 4) next = pair[k + 1];
-            if (rest == 3) next = (pair[k] & 0x0F) << 4 | pair[k + 1];
-            if (next == 0x0A) {
-                *out++ = u'\r';
-                *out++ = u'\n';
+            if (v < 0x80 && v != 0x0D) {
+                *out++ = static_cast<char16_t>(v);
+            } else if (v >= 0x81 && v <= 0xFE) {
+                // A lead byte: the next pair is its trail.
+                if (!digits.Readable(at + rest)) return Reject();
+                const char16_t c = rest == 4 ? cp.pair[v << 8 | pair[k + 1]] : 0;
+                *out++ = c ? c : u'?';  // no such double-byte code, or a lead with no trail
                 p += 2;
+            } else if (v == 0x0D && rest >= 2) {
+                // Only "0D0A" is a line break: the last two of the digits from p
+                // decide, and a lone "0D" is dropped.
+                if (!digits.Readable(at + rest)) return Reject();
+                unsigned next = v;  // rest 2: "0D" itself
+                if (rest == 4) next = pair[k + 1];
+                if (rest == 3) next = (pair[k] & 0x0F) << 4 | pair[k + 1];
+                if (next == 0x0A) {
+                    *out++ = u'\r';
+                    *out++ = u'\n';
+                    p += 2;
+                }
+            } else if (v == 0x0D) {
+                // A final single digit "D": read with nothing after it, dropped too.
+            } else {
+                // 0x80 is the euro sign, a character of its own in code page 936;
+                // 0xFF is a byte no character starts with. Both stand alone.
+                *out++ = cp.single[v];
             }
-        } else if (v == 0x0D) {
-            // A final single digit "D": read with nothing after it, dropped too.
-        } else {
-            // 0x80 is the euro sign, a character of its own in code page 936;
-            // 0xFF is a byte no character starts with. Both stand alone.
-            *out++ = v < 0x80 ? static_cast<char16_t>(v) : codepage::decode936Byte(static_cast<std::uint8_t>(v));
-        }
 
-        if (progress.AfterStep(static_cast<std::int64_t>(p))) {
-            result.append(chunk.get(), out);
-            out = chunk.get();
+            progress.AfterStep(static_cast<std::int64_t>(p));
+            p += 2;
         }
-        p += 2;
+        output.Written(out);
     }
 
-    result.append(chunk.get(), out);
+    std::u16string result = output.Take();
     progress.Finish();
     return result;
 }

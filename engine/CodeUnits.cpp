@@ -1,0 +1,95 @@
+#include "engine/CodeUnits.h"
+
+#include <memory>
+
+#include "codepage/Codepage.h"
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace engine::units {
+
+namespace {
+
+std::unique_ptr<Cp936> Build936() {
+    auto cp = std::make_unique<Cp936>();
+    std::string bytes;
+    for (int c = 0; c < 0x10000; ++c) {
+        bytes.clear();
+        codepage::appendEncoded936(bytes, static_cast<char16_t>(c));
+        const auto b0 = static_cast<std::uint8_t>(bytes[0]);
+        if (bytes.size() == 2) {
+            cp->code[c] = static_cast<std::uint16_t>(b0 << 8 | static_cast<std::uint8_t>(bytes[1]));
+            cp->length[c] = 2;
+        } else {
+            cp->code[c] = b0;
+            cp->length[c] = 1;
+        }
+    }
+    for (int b = 0; b < 256; ++b) cp->single[b] = codepage::decode936Byte(static_cast<std::uint8_t>(b));
+    for (int code = 0; code < 0x10000; ++code)
+        cp->pair[code] =
+            codepage::decode936Pair(static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code & 0xFF));
+    return cp;
+}
+
+// Results of this size or more ask for transparent huge pages: a fresh result
+// too big for the heap comes straight from the kernel, and on 4 KiB pages its
+// first touches cost more than converting it.
+constexpr std::size_t kHugePageThreshold = std::size_t{4} << 20;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+void AdviseHugePages(void* data, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (bytes < kHugePageThreshold) return;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHugePage - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+}  // namespace
+
+const Cp936& Table936() {
+    static const std::unique_ptr<Cp936> table = Build936();
+    return *table;
+}
+
+namespace {
+// Surrogate pairs in a text: each is a single "?", not one for each half. A
+// low surrogate after a high one always closes a pair: a high one never ends
+// a pair, so it is free to start one. A plain loop the compiler vectorises.
+__attribute__((optimize("O3"))) std::size_t SurrogatePairs(const char16_t* text, std::size_t size) {
+    std::size_t pairs = 0;
+    for (std::size_t i = 1; i < size; ++i)
+        pairs += static_cast<std::size_t>(static_cast<char16_t>(text[i] - 0xDC00) < 0x400) &
+                 static_cast<std::size_t>(static_cast<char16_t>(text[i - 1] - 0xD800) < 0x400);
+    return pairs;
+}
+}  // namespace
+
+std::size_t EncodedLength(const char16_t* text, std::size_t size) {
+    const std::uint8_t* length = Table936().length;
+    // Four sums side by side: the loads do not wait for one another.
+    std::size_t a = 0, b = 0, c = 0, d = 0;
+    std::size_t i = 0;
+    for (; i + 4 <= size; i += 4) {
+        a += length[text[i]];
+        b += length[text[i + 1]];
+        c += length[text[i + 2]];
+        d += length[text[i + 3]];
+    }
+    for (; i < size; ++i) a += length[text[i]];
+    return a + b + c + d - SurrogatePairs(text, size);
+}
+
+Output::Output(std::size_t expected) {
+    text_.reserve(expected);
+    AdviseHugePages(text_.data(), expected * sizeof(char16_t));
+}
+
+}  // namespace engine::units
