@@ -57,6 +57,66 @@ inline char16_t* PutHex(char16_t* out, unsigned byte) {
     return out + 2;
 }
 
+// Where CharsToInternalCode stands: at unit i, with q bytes done; `limit` is
+// the next chunk end.
+struct HexCursor {
+    std::size_t i;
+    std::int64_t q;
+    std::int64_t limit;
+};
+
+// Writes the digits of units i up to `blockEnd` to `room`; returns how many
+// were written. Every byte is one step: events run before it (when
+// `Events`) and the progress hears of it after.
+template <bool Events>
+std::size_t HexBlock(HexCursor& at, std::size_t blockEnd, const char16_t* in, std::size_t size,
+                     engine::ConversionProgress& progress, char16_t* room) {
+    const engine::units::Cp936& cp = engine::units::Table936();
+    std::size_t i = at.i;
+    std::int64_t q = at.q;
+    std::int64_t limit = at.limit;
+    char16_t* out = room;
+    auto afterStep = [&] {
+        if (++q >= limit) [[unlikely]] {
+            progress.AfterStep(q);
+            limit = progress.Limit();
+        }
+    };
+    if constexpr (!Events) {
+        // Nothing runs between the steps: a whole character at a time, with
+        // its bytes counted one by one only where a chunk ends among them.
+        while (i < blockEnd) {
+            const char16_t c = in[i];
+            if (engine::units::IsHighSurrogate(c) || engine::units::IsLowSurrogate(c)) break;
+            const unsigned code = cp.code[c];
+            const unsigned length = cp.length[c];
+            if (length == 2) out = PutHex(out, code >> 8);
+            out = PutHex(out, code & 0xFF);
+            ++i;
+            if (q + length >= limit) [[unlikely]] {
+                if (length == 2) afterStep();
+                afterStep();
+            } else {
+                q += length;
+            }
+        }
+    }
+    while (i < blockEnd) {
+        const engine::units::Form f = engine::units::FormAt(cp, in, size, i);
+        i += f.units;
+        if (f.length == 2) {
+            if constexpr (Events) engine::CurrentHost().DoEvents();
+            out = PutHex(out, f.code >> 8);
+            afterStep();
+        }
+        if constexpr (Events) engine::CurrentHost().DoEvents();
+        out = PutHex(out, f.code & 0xFF);
+        afterStep();
+    }
+    at = {i, q, limit};
+    return static_cast<std::size_t>(out - room);
+}
+
 
 }  // namespace
 
@@ -80,25 +140,17 @@ std::u16string CharsToInternalCode(const std::u16string& text) {
     engine::ConversionProgress progress(n);
     constexpr std::size_t kBlock = (engine::units::Output::kRoom - 8) / 4;  // four digits a unit at most
     engine::units::Output output(2 * count);
-    const engine::units::Cp936& cp = engine::units::Table936();
 
-    std::int64_t q = 0;  // bytes done
-    for (std::size_t i = 0; i < size;) {
-        char16_t* out = output.Room();
-        const std::size_t blockEnd = std::min(size, i + kBlock);
-        while (i < blockEnd) {
-            const engine::units::Form f = engine::units::FormAt(cp, in, size, i);
-            i += f.units;
-            if (f.length == 2) {
-                engine::CurrentHost().DoEvents();
-                out = PutHex(out, f.code >> 8);
-                progress.AfterStep(++q);
-            }
-            engine::CurrentHost().DoEvents();
-            out = PutHex(out, f.code & 0xFF);
-            progress.AfterStep(++q);
-        }
-        output.Written(out);
+    HexCursor at{0, 0, progress.Limit()};
+    while (at.i < size) {
+        char16_t* const room = output.Room();
+        const std::size_t blockEnd = std::min(size, at.i + kBlock);
+        // With the default host nothing can run inside a step and its DoEvents
+        // does nothing: such a block goes without calling it.
+        const std::size_t written = engine::DefaultHostInstalled()
+                                        ? HexBlock<false>(at, blockEnd, in, size, progress, room)
+                                        : HexBlock<true>(at, blockEnd, in, size, progress, room);
+        output.Written(room + written);
     }
     progress.Finish();
     return output.Take();
@@ -145,61 +197,107 @@ struct Digits {
 
 }  // namespace
 
+namespace {
+
+// Where InternalCodeToChars stands: p is the 1-based position of the next
+// pair, as the progress policy counts it; `limit` is the next chunk end.
+struct CodeCursor {
+    std::size_t p;
+    std::int64_t limit;
+};
+
+// Takes up to `steps` steps, writing their characters to `room` (`written`
+// tells how many). Returns false at a step that meets text that is no
+// internal code; events have run before that step (when `Events`).
+template <bool Events>
+bool CodeBlock(CodeCursor& at, std::size_t steps, const Digits& digits, engine::ConversionProgress& progress,
+               char16_t* room, std::size_t& written) {
+    const engine::units::Cp936& cp = engine::units::Table936();
+    const std::size_t n = digits.n;
+    const std::uint8_t* pair = digits.pair.get();
+    std::size_t p = at.p;
+    std::int64_t limit = at.limit;
+    char16_t* out = room;
+    bool readable = true;
+    for (; steps > 0 && p <= n; --steps) {
+        const std::size_t offset = p - 1;  // 0-based
+        const std::size_t k = offset / 2;
+        if constexpr (Events) engine::CurrentHost().DoEvents();
+        if (!digits.Readable(offset + (p == n ? 1 : 2))) {
+            readable = false;
+            break;
+        }
+        const unsigned v = pair[k];
+        const std::size_t rest = std::min<std::size_t>(4, n - offset);  // digits from p, four at most
+
+        if (v < 0x80 && v != 0x0D) {
+            *out++ = static_cast<char16_t>(v);
+        } else if (v >= 0x81 && v <= 0xFE) {
+            // A lead byte: the next pair is its trail.
+            if (!digits.Readable(offset + rest)) {
+                readable = false;
+                break;
+            }
+            const char16_t c = rest == 4 ? cp.pair[v << 8 | pair[k + 1]] : 0;
+            *out++ = c ? c : u'?';  // no such double-byte code, or a lead with no trail
+            p += 2;
+        } else if (v == 0x0D && rest >= 2) {
+            // Only "0D0A" is a line break: the last two of the digits from p
+            // decide, and a lone "0D" is dropped.
+            if (!digits.Readable(offset + rest)) {
+                readable = false;
+                break;
+            }
+            unsigned next = v;  // rest 2: "0D" itself
+            if (rest == 4) next = pair[k + 1];
+            if (rest == 3) next = (pair[k] & 0x0F) << 4 | pair[k + 1];
+            if (next == 0x0A) {
+                *out++ = u'\r';
+                *out++ = u'\n';
+                p += 2;
+            }
+        } else if (v == 0x0D) {
+            // A final single digit "D": read with nothing after it, dropped too.
+        } else {
+            // 0x80 is the euro sign, a character of its own in code page 936;
+            // 0xFF is a byte no character starts with. Both stand alone.
+            *out++ = cp.single[v];
+        }
+
+        if (static_cast<std::int64_t>(p) >= limit) [[unlikely]] {
+            progress.AfterStep(static_cast<std::int64_t>(p));
+            limit = progress.Limit();
+        }
+        p += 2;
+    }
+    at = {p, limit};
+    written = static_cast<std::size_t>(out - room);
+    return readable;
+}
+
+}  // namespace
+
 std::u16string InternalCodeToChars(const std::u16string& text) {
     const Digits digits(text);
     const std::size_t n = digits.n;
-    const std::uint8_t* pair = digits.pair.get();
-    const engine::units::Cp936& cp = engine::units::Table936();
 
     engine::ConversionProgress progress(static_cast<std::int64_t>(n));
     // One character per pair at most (a CR LF takes two pairs); written a
-    // block of steps at a time.
-    constexpr std::size_t kBlock = (engine::units::Output::kRoom - 8) / 2;  // two characters a step at most
+    // block of steps at a time, two characters a step at most.
+    constexpr std::size_t kBlock = (engine::units::Output::kRoom - 8) / 2;
     engine::units::Output output(n / 2 + 1);
 
-    // p is 1-based, as the progress policy counts it; `at` is the 0-based offset.
-    for (std::size_t p = 1; p <= n;) {
-        char16_t* out = output.Room();
-        for (std::size_t steps = 0; steps < kBlock && p <= n; ++steps) {
-            const std::size_t at = p - 1;
-            const std::size_t k = at / 2;
-            engine::CurrentHost().DoEvents();
-            if (!digits.Readable(at + (p == n ? 1 : 2))) return Reject();
-            const unsigned v = pair[k];
-            const std::size_t rest = std::min<std::size_t>(4, n - at);  // digits from p, four at most
-
-            if (v < 0x80 && v != 0x0D) {
-                *out++ = static_cast<char16_t>(v);
-            } else if (v >= 0x81 && v <= 0xFE) {
-                // A lead byte: the next pair is its trail.
-                if (!digits.Readable(at + rest)) return Reject();
-                const char16_t c = rest == 4 ? cp.pair[v << 8 | pair[k + 1]] : 0;
-                *out++ = c ? c : u'?';  // no such double-byte code, or a lead with no trail
-                p += 2;
-            } else if (v == 0x0D && rest >= 2) {
-                // Only "0D0A" is a line break: the last two of the digits from p
-                // decide, and a lone "0D" is dropped.
-                if (!digits.Readable(at + rest)) return Reject();
-                unsigned next = v;  // rest 2: "0D" itself
-                if (rest == 4) next = pair[k + 1];
-                if (rest == 3) next = (pair[k] & 0x0F) << 4 | pair[k + 1];
-                if (next == 0x0A) {
-                    *out++ = u'\r';
-                    *out++ = u'\n';
-                    p += 2;
-                }
-            } else if (v == 0x0D) {
-                // A final single digit "D": read with nothing after it, dropped too.
-            } else {
-                // 0x80 is the euro sign, a character of its own in code page 936;
-                // 0xFF is a byte no character starts with. Both stand alone.
-                *out++ = cp.single[v];
-            }
-
-            progress.AfterStep(static_cast<std::int64_t>(p));
-            p += 2;
-        }
-        output.Written(out);
+    CodeCursor at{1, progress.Limit()};
+    while (at.p <= n) {
+        char16_t* const room = output.Room();
+        std::size_t written = 0;
+        // With the default host nothing can run inside a step and its DoEvents
+        // does nothing: such a block goes without calling it.
+        const bool readable = engine::DefaultHostInstalled()
+                                  ? CodeBlock<false>(at, kBlock, digits, progress, room, written)
+                                  : CodeBlock<true>(at, kBlock, digits, progress, room, written);
+        if (!readable) return Reject();
+        output.Written(room + written);
     }
 
     std::u16string result = output.Take();
