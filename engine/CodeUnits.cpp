@@ -1,5 +1,6 @@
 #include "engine/CodeUnits.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "codepage/Codepage.h"
@@ -26,6 +27,7 @@ std::unique_ptr<Cp936> Build936() {
             cp->code[c] = b0;
             cp->length[c] = 1;
         }
+        if (IsHighSurrogate(static_cast<char16_t>(c)) || IsLowSurrogate(static_cast<char16_t>(c))) cp->length[c] |= 0x80;
     }
     for (int b = 0; b < 256; ++b) cp->single[b] = codepage::decode936Byte(static_cast<std::uint8_t>(b));
     for (int code = 0; code < 0x10000; ++code)
@@ -62,29 +64,60 @@ const Cp936& Table936() {
 namespace {
 // Surrogate pairs in a text: each is a single "?", not one for each half. A
 // low surrogate after a high one always closes a pair: a high one never ends
-// a pair, so it is free to start one. A plain loop the compiler vectorises.
-__attribute__((optimize("O3"))) std::size_t SurrogatePairs(const char16_t* text, std::size_t size) {
+// a pair, so it is free to start one.
+std::size_t SurrogatePairs(const char16_t* text, std::size_t size) {
     std::size_t pairs = 0;
-    for (std::size_t i = 1; i < size; ++i)
-        pairs += static_cast<std::size_t>(static_cast<char16_t>(text[i] - 0xDC00) < 0x400) &
-                 static_cast<std::size_t>(static_cast<char16_t>(text[i - 1] - 0xD800) < 0x400);
+    for (std::size_t i = 1; i < size; ++i) pairs += IsLowSurrogate(text[i]) && IsHighSurrogate(text[i - 1]);
     return pairs;
+}
+
+// The sum of the lengths in the low bits, the count of surrogates from bit
+// 40 on: one pass finds both, and texts without surrogates need no other.
+inline std::uint64_t Tally(const Cp936& cp, char16_t c) {
+    const std::uint64_t t = cp.length[c];
+    return (t & 3) | (t >> 7) << 40;
+}
+
+// Tallies of a piece of text.
+std::uint64_t TallyPiece(const Cp936& cp, const char16_t* text, std::size_t size) {
+    // Four sums side by side: the loads do not wait for one another.
+    std::uint64_t a = 0, b = 0, c = 0, d = 0;
+    std::size_t i = 0;
+    for (; i + 4 <= size; i += 4) {
+        a += Tally(cp, text[i]);
+        b += Tally(cp, text[i + 1]);
+        c += Tally(cp, text[i + 2]);
+        d += Tally(cp, text[i + 3]);
+    }
+    for (; i < size; ++i) a += Tally(cp, text[i]);
+    return a + b + c + d;
+}
+
+std::size_t LengthOf(std::uint64_t tally, const char16_t* text, std::size_t size) {
+    const std::size_t length = tally & ((std::uint64_t{1} << 40) - 1);
+    const bool surrogates = (tally >> 40) != 0;
+    return surrogates ? length - SurrogatePairs(text, size) : length;
 }
 }  // namespace
 
 std::size_t EncodedLength(const char16_t* text, std::size_t size) {
-    const std::uint8_t* length = Table936().length;
-    // Four sums side by side: the loads do not wait for one another.
-    std::size_t a = 0, b = 0, c = 0, d = 0;
-    std::size_t i = 0;
-    for (; i + 4 <= size; i += 4) {
-        a += length[text[i]];
-        b += length[text[i + 1]];
-        c += length[text[i + 2]];
-        d += length[text[i + 3]];
+    return LengthOf(TallyPiece(Table936(), text, size), text, size);
+}
+
+std::size_t CopyAndMeasure(const char16_t* text, std::size_t size, std::u16string& copy) {
+    // A piece at a time: the piece is tallied while it is still in the cache
+    // from copying it, so the text is read from memory only once.
+    constexpr std::size_t kPiece = 8192;
+    const Cp936& cp = Table936();
+    copy.clear();
+    copy.reserve(size);
+    std::uint64_t tally = 0;
+    for (std::size_t at = 0; at < size; at += kPiece) {
+        const std::size_t count = std::min(kPiece, size - at);
+        copy.append(text + at, count);
+        tally += TallyPiece(cp, copy.data() + at, count);
     }
-    for (; i < size; ++i) a += length[text[i]];
-    return a + b + c + d - SurrogatePairs(text, size);
+    return LengthOf(tally, copy.data(), size);
 }
 
 Output::Output(std::size_t expected) {

@@ -16,13 +16,16 @@ struct Cp936 {
     // The bytes the system's conversion gives a unit: `length` 1 (the byte is
     // `code`) or 2 (lead byte in the high half). "?" for a unit without a form.
     std::uint16_t code[0x10000];
-    std::uint8_t length[0x10000];
+    std::uint8_t length[0x10000];  // 0x80 marks a surrogate; Length() strips it
     // The character of one byte standing alone, and of every double-byte code
     // (0 where the two bytes make none).
     char16_t single[256];
     char16_t pair[0x10000];
 };
 const Cp936& Table936();
+
+// A unit's byte count, 1 or 2.
+inline std::uint8_t Length(const Cp936& cp, char16_t c) { return cp.length[c] & 3; }
 
 // The code page 936 form of the character that starts at text[i], as the
 // system's conversion of the whole text gives it: a surrogate pair is one
@@ -35,11 +38,13 @@ struct Form {
 inline Form FormAt(const Cp936& cp, const char16_t* text, std::size_t size, std::size_t i) {
     const char16_t c = text[i];
     if (IsHighSurrogate(c) && i + 1 < size && IsLowSurrogate(text[i + 1])) return {u'?', 1, 2};
-    return {cp.code[c], cp.length[c], 1};
+    return {cp.code[c], Length(cp, c), 1};
 }
 
 // Number of code page 936 bytes of a text.
 std::size_t EncodedLength(const char16_t* text, std::size_t size);
+// The same, while copying the text into `copy` in the same pass.
+std::size_t CopyAndMeasure(const char16_t* text, std::size_t size, std::u16string& copy);
 
 // A result gathered a block at a time in a small buffer that stays in the
 // cache and appended to storage reserved once: only what is written is ever

@@ -193,7 +193,7 @@ void BuildMap(FastMap& map, const TableInfo& table) {
         std::uint32_t value = 0;
         if (engine::units::IsHighSurrogate(unit) || engine::units::IsLowSurrogate(unit)) {
             value = 0;
-        } else if (cp.length[c] == 1) {
+        } else if (engine::units::Length(cp, unit) == 1) {
             value = singleByte[cp.code[c]];
         } else {
             // A double-byte code: one step that takes both bytes.
@@ -313,9 +313,12 @@ std::u16string Convert(const std::u16string& text, const ConverterTraits& traits
     // runs, and the text is read where it stands.
     std::u16string copy;
     const char16_t* in = text.data();
-    std::size_t size = text.size();
-    if (!engine::DefaultHostInstalled()) {
-        copy = text;
+    const std::size_t size = text.size();
+    std::size_t bytes = 0;
+    if (engine::DefaultHostInstalled()) {
+        bytes = engine::units::EncodedLength(in, size);
+    } else {
+        bytes = engine::units::CopyAndMeasure(in, size, copy);
         in = copy.data();
     }
 
@@ -324,7 +327,7 @@ std::u16string Convert(const std::u16string& text, const ConverterTraits& traits
     const FastMap& map = MapFor<R>(traits.table);
     if (traits.resetsBar) engine::CurrentHost().SetProgressBarWidth(0);
 
-    const std::int64_t n = static_cast<std::int64_t>(engine::units::EncodedLength(in, size)) - 1;
+    const std::int64_t n = static_cast<std::int64_t>(bytes) - 1;
     engine::ConversionProgress progress(n);
 
     const Cp936& cp = Table936();

@@ -89,7 +89,7 @@ std::size_t HexBlock(HexCursor& at, std::size_t blockEnd, const char16_t* in, st
             const char16_t c = in[i];
             if (engine::units::IsHighSurrogate(c) || engine::units::IsLowSurrogate(c)) break;
             const unsigned code = cp.code[c];
-            const unsigned length = cp.length[c];
+            const unsigned length = engine::units::Length(cp, c);
             if (length == 2) out = PutHex(out, code >> 8);
             out = PutHex(out, code & 0xFF);
             ++i;
@@ -129,13 +129,15 @@ std::u16string CharsToInternalCode(const std::u16string& text) {
     std::u16string copy;
     const char16_t* in = text.data();
     const std::size_t size = text.size();
-    if (!engine::DefaultHostInstalled()) {
-        copy = text;
+    std::size_t count = 0;  // the text's bytes
+    if (engine::DefaultHostInstalled()) {
+        count = engine::units::EncodedLength(in, size);
+    } else {
+        count = engine::units::CopyAndMeasure(in, size, copy);
         in = copy.data();
     }
 
     // Two digits per code page 936 byte, written straight into the result.
-    const std::size_t count = engine::units::EncodedLength(in, size);
     const std::int64_t n = static_cast<std::int64_t>(count) - 1;
     engine::ConversionProgress progress(n);
     constexpr std::size_t kBlock = (engine::units::Output::kRoom - 8) / 4;  // four digits a unit at most
