@@ -120,9 +120,11 @@ std::size_t CopyAndMeasure(const char16_t* text, std::size_t size, std::u16strin
     return LengthOf(tally, copy.data(), size);
 }
 
-Output::Output(std::size_t expected) {
-    text_.reserve(expected);
-    AdviseHugePages(text_.data(), expected * sizeof(char16_t));
+void ReserveForLargeResult(std::u16string& text, std::size_t units) {
+    text.reserve(units);
+    AdviseHugePages(text.data(), units * sizeof(char16_t));
 }
+
+Output::Output(std::size_t expected) { ReserveForLargeResult(text_, expected); }
 
 }  // namespace engine::units

@@ -253,8 +253,13 @@ std::size_t ConvertBlock(Cursor& at, std::size_t blockEnd, const Source& src, en
     std::int64_t limit = at.limit;
     std::size_t written = 0;
     while (i < blockEnd) {
-        if constexpr (Events) engine::CurrentHost().DoEvents();
+        // Looked up before events run, so that the look-up overlaps the call:
+        // nothing a handler does can change the call's text or the map.
         const std::uint32_t m = offset == 0 ? fast[in[i]] : 0;
+        if constexpr (Events) {
+            if (i + 16 < blockEnd) __builtin_prefetch(&fast[in[i + 16]]);
+            engine::CurrentHost().DoEvents();
+        }
         if (m != 0) [[likely]] {
             room[written++] = static_cast<char16_t>(m);
             p += m >> 16;

@@ -66,9 +66,8 @@ struct HexCursor {
 };
 
 // Writes the digits of units i up to `blockEnd` to `room`; returns how many
-// were written. Every byte is one step: events run before it (when
-// `Events`) and the progress hears of it after.
-template <bool Events>
+// were written. Every byte is one step, and the progress hears of each; no
+// events run (the default host's would do nothing).
 std::size_t HexBlock(HexCursor& at, std::size_t blockEnd, const char16_t* in, std::size_t size,
                      engine::ConversionProgress& progress, char16_t* room) {
     const engine::units::Cp936& cp = engine::units::Table936();
@@ -82,34 +81,31 @@ std::size_t HexBlock(HexCursor& at, std::size_t blockEnd, const char16_t* in, st
             limit = progress.Limit();
         }
     };
-    if constexpr (!Events) {
-        // Nothing runs between the steps: a whole character at a time, with
-        // its bytes counted one by one only where a chunk ends among them.
-        while (i < blockEnd) {
-            const char16_t c = in[i];
-            if (engine::units::IsHighSurrogate(c) || engine::units::IsLowSurrogate(c)) break;
-            const unsigned code = cp.code[c];
-            const unsigned length = engine::units::Length(cp, c);
-            if (length == 2) out = PutHex(out, code >> 8);
-            out = PutHex(out, code & 0xFF);
-            ++i;
-            if (q + length >= limit) [[unlikely]] {
-                if (length == 2) afterStep();
-                afterStep();
-            } else {
-                q += length;
-            }
+    // A whole character at a time, with its bytes counted one by one only
+    // where a chunk ends among them...
+    while (i < blockEnd) {
+        const char16_t c = in[i];
+        if (engine::units::IsHighSurrogate(c) || engine::units::IsLowSurrogate(c)) break;
+        const unsigned code = cp.code[c];
+        const unsigned length = engine::units::Length(cp, c);
+        if (length == 2) out = PutHex(out, code >> 8);
+        out = PutHex(out, code & 0xFF);
+        ++i;
+        if (q + length >= limit) [[unlikely]] {
+            if (length == 2) afterStep();
+            afterStep();
+        } else {
+            q += length;
         }
     }
+    // ... and from a surrogate on, with the pairs a surrogate may make.
     while (i < blockEnd) {
         const engine::units::Form f = engine::units::FormAt(cp, in, size, i);
         i += f.units;
         if (f.length == 2) {
-            if constexpr (Events) engine::CurrentHost().DoEvents();
             out = PutHex(out, f.code >> 8);
             afterStep();
         }
-        if constexpr (Events) engine::CurrentHost().DoEvents();
         out = PutHex(out, f.code & 0xFF);
         afterStep();
     }
@@ -120,24 +116,14 @@ std::size_t HexBlock(HexCursor& at, std::size_t blockEnd, const char16_t* in, st
 
 }  // namespace
 
-std::u16string CharsToInternalCode(const std::u16string& text) {
-    engine::CurrentHost().DoEvents();
+namespace {
 
-    // The text as it is now is the input of the whole call: with a window
-    // installed, events run at every step and a handler may change the
-    // caller's variable, so the call keeps its own copy.
-    std::u16string copy;
+// With the default host: nothing can change the text, which is read where it
+// stands, a whole character at a time.
+std::u16string HexOfStillText(const std::u16string& text) {
     const char16_t* in = text.data();
     const std::size_t size = text.size();
-    std::size_t count = 0;  // the text's bytes
-    if (engine::DefaultHostInstalled()) {
-        count = engine::units::EncodedLength(in, size);
-    } else {
-        count = engine::units::CopyAndMeasure(in, size, copy);
-        in = copy.data();
-    }
-
-    // Two digits per code page 936 byte, written straight into the result.
+    const std::size_t count = engine::units::EncodedLength(in, size);  // the text's bytes
     const std::int64_t n = static_cast<std::int64_t>(count) - 1;
     engine::ConversionProgress progress(n);
     constexpr std::size_t kBlock = (engine::units::Output::kRoom - 8) / 4;  // four digits a unit at most
@@ -147,15 +133,56 @@ std::u16string CharsToInternalCode(const std::u16string& text) {
     while (at.i < size) {
         char16_t* const room = output.Room();
         const std::size_t blockEnd = std::min(size, at.i + kBlock);
-        // With the default host nothing can run inside a step and its DoEvents
-        // does nothing: such a block goes without calling it.
-        const std::size_t written = engine::DefaultHostInstalled()
-                                        ? HexBlock<false>(at, blockEnd, in, size, progress, room)
-                                        : HexBlock<true>(at, blockEnd, in, size, progress, room);
-        output.Written(room + written);
+        output.Written(room + HexBlock(at, blockEnd, in, size, progress, room));
     }
     progress.Finish();
     return output.Take();
+}
+
+// With a window: events run at every step and a handler may change the
+// caller's variable, so the text's bytes are taken first. They are kept in
+// the last quarter of the result's own storage until read: the digits of byte
+// i end at offset 4i + 4, never past byte i + 1 at offset 3N + i + 1, so
+// writing never overtakes reading, and the conversion holds no more than its
+// result.
+std::u16string HexOfTextTakenFirst(const std::u16string& text) {
+    const engine::units::Cp936& cp = engine::units::Table936();
+    const char16_t* in = text.data();
+    const std::size_t size = text.size();
+    const std::size_t count = engine::units::EncodedLength(in, size);
+    std::u16string result;
+    engine::units::ReserveForLargeResult(result, 2 * count);
+    result.resize(2 * count);
+    auto* bytes = reinterpret_cast<unsigned char*>(result.data()) + 3 * count;
+    for (std::size_t i = 0, k = 0; i < size;) {
+        const engine::units::Form f = engine::units::FormAt(cp, in, size, i);
+        if (f.length == 2) bytes[k++] = static_cast<unsigned char>(f.code >> 8);
+        bytes[k++] = static_cast<unsigned char>(f.code & 0xFF);
+        i += f.units;
+    }
+
+    const std::int64_t n = static_cast<std::int64_t>(count) - 1;
+    engine::ConversionProgress progress(n);
+    std::int64_t limit = progress.Limit();
+    char16_t* const out = result.data();
+    for (std::int64_t i = 0; i <= n; ++i) {
+        const unsigned b = bytes[i];
+        engine::CurrentHost().DoEvents();
+        PutHex(out + 2 * i, b);
+        if (i + 1 >= limit) [[unlikely]] {
+            progress.AfterStep(i + 1);
+            limit = progress.Limit();
+        }
+    }
+    progress.Finish();
+    return result;
+}
+
+}  // namespace
+
+std::u16string CharsToInternalCode(const std::u16string& text) {
+    engine::CurrentHost().DoEvents();
+    return engine::DefaultHostInstalled() ? HexOfStillText(text) : HexOfTextTakenFirst(text);
 }
 
 namespace {
