@@ -40,14 +40,26 @@ std::unique_ptr<Cp936> Build936() {
 // too big for the heap comes straight from the kernel, and on 4 KiB pages its
 // first touches cost more than converting it.
 constexpr std::size_t kHugePageThreshold = std::size_t{4} << 20;
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 void AdviseHugePages(void* data, std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     if (bytes < kHugePageThreshold) return;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHugePage - 1);
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    // The whole run of pages the result lies on: where the block starts on a
+    // huge-page boundary (as the kernel places large mappings), its first
+    // huge page, the one holding the allocator's header, counts too.
+    constexpr std::uintptr_t kPage = 4096;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data) & ~(kPage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes + kPage - 1) & ~(kPage - 1);
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    // The allocator has already written its header on the block's first page,
+    // so that page came as a small one and the rest of its huge page would
+    // follow it page by page; collapsing that huge page now makes it one. (A
+    // kernel without MADV_COLLAPSE refuses, and only those faults remain.)
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    const auto firstHuge = begin & ~(kHugePage - 1);
+    constexpr int kCollapse = 25;  // MADV_COLLAPSE, Linux 6.1
+    if (firstHuge == begin && begin + kHugePage <= end)
+        madvise(reinterpret_cast<void*>(firstHuge), kHugePage, kCollapse);
 #else
     (void)data;
     (void)bytes;
@@ -120,9 +132,29 @@ std::size_t CopyAndMeasure(const char16_t* text, std::size_t size, std::u16strin
     return LengthOf(tally, copy.data(), size);
 }
 
+namespace {
+// A whole number of huge pages, less room for the allocator's bookkeeping
+// (four words cover glibc's) and a string's terminator: the block then fills
+// a mapping of exactly that size, which the kernel starts on a huge-page
+// boundary, so no part of it is left on small pages.
+std::size_t LargeCapacity(std::size_t count, std::size_t unit) {
+    if ((count + 1) * unit < kHugePageThreshold) return count;
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    constexpr std::size_t kHeader = 4 * sizeof(std::size_t);
+    const std::size_t bytes = ((count + 1) * unit + kHeader + kHugePage - 1) / kHugePage * kHugePage;
+    return (bytes - kHeader) / unit - 1;
+}
+
+}  // namespace
+
 void ReserveForLargeResult(std::u16string& text, std::size_t units) {
-    text.reserve(units);
-    AdviseHugePages(text.data(), units * sizeof(char16_t));
+    text.reserve(LargeCapacity(units, sizeof(char16_t)));
+    AdviseHugePages(text.data(), (text.capacity() + 1) * sizeof(char16_t));
+}
+
+void ReserveForLargeResult(std::string& bytes, std::size_t count) {
+    bytes.reserve(LargeCapacity(count, 1));
+    AdviseHugePages(bytes.data(), bytes.capacity() + 1);
 }
 
 Output::Output(std::size_t expected) { ReserveForLargeResult(text_, expected); }

@@ -46,8 +46,9 @@ std::size_t EncodedLength(const char16_t* text, std::size_t size);
 // The same, while copying the text into `copy` in the same pass.
 std::size_t CopyAndMeasure(const char16_t* text, std::size_t size, std::u16string& copy);
 
-// Reserves `units` in a result, asking for huge pages when it is large.
-void ReserveForLargeResult(std::u16string& text, std::size_t units);
+// Reserves at least `count` units, asking for huge pages when that is large.
+void ReserveForLargeResult(std::u16string& text, std::size_t count);
+void ReserveForLargeResult(std::string& bytes, std::size_t count);
 
 // A result gathered a block at a time in a small buffer that stays in the
 // cache and appended to storage reserved once: only what is written is ever

@@ -194,31 +194,51 @@ namespace {
 // Digits from `bad` on are never reached: the first step that reads the first
 // character that is no hexadecimal digit rejects the whole text.
 struct Digits {
-    std::size_t n = 0;                     // number of characters
-    std::size_t bad = 0;                   // offset of the first non-digit, or n
-    std::unique_ptr<std::uint8_t[]> pair;  // pair k = digits 2k and 2k+1; a final odd digit alone
+    std::size_t n = 0;    // number of characters
+    std::size_t bad = 0;  // offset of the first non-digit, or n
+    std::string bytes;    // pair k = digits 2k and 2k+1; a final odd digit alone
+    const std::uint8_t* pair = nullptr;
 
     explicit Digits(const std::u16string& text) : n(text.size()), bad(text.size()) {
-        pair.reset(new std::uint8_t[n / 2 + 1]);
-        const char16_t* c = text.data();
-        auto digit = [](char16_t ch) { return ch < 0x80 ? kHex.value[ch] : -1; };
-        for (std::size_t k = 0; k < n / 2; ++k) {
-            const int hi = digit(c[2 * k]);
-            const int lo = digit(c[2 * k + 1]);
-            if (hi < 0 || lo < 0) {
-                bad = 2 * k + (hi < 0 ? 0 : 1);
-                return;
-            }
-            pair[k] = static_cast<std::uint8_t>(hi << 4 | lo);
-        }
-        if (n % 2 == 1) {
-            const int last = digit(c[n - 1]);
+        engine::units::ReserveForLargeResult(bytes, n / 2 + 1);
+        Read(text.data());
+        bytes.push_back('\0');  // room for a final odd digit, or never read
+        if (n % 2 == 1 && bad == n) {
+            const int last = Digit(text[n - 1]);
             if (last < 0)
                 bad = n - 1;
             else
-                pair[n / 2] = static_cast<std::uint8_t>(last);
+                bytes[n / 2] = static_cast<char>(last);
         }
+        pair = reinterpret_cast<const std::uint8_t*>(bytes.data());
     }
+
+private:
+    static int Digit(char16_t ch) { return ch < 0x80 ? kHex.value[ch] : -1; }
+
+    // The pairs, gathered a piece at a time and appended; reading stops at the
+    // first character that is no digit.
+    void Read(const char16_t* c) {
+        constexpr std::size_t kPiece = 4096;
+        char piece[kPiece];
+        std::size_t filled = 0;
+        for (std::size_t k = 0; k < n / 2; ++k) {
+            const int hi = Digit(c[2 * k]);
+            const int lo = Digit(c[2 * k + 1]);
+            if (hi < 0 || lo < 0) {
+                bad = 2 * k + (hi < 0 ? 0 : 1);
+                break;
+            }
+            piece[filled++] = static_cast<char>(hi << 4 | lo);
+            if (filled == kPiece) {
+                bytes.append(piece, filled);
+                filled = 0;
+            }
+        }
+        bytes.append(piece, filled);
+    }
+
+public:
     // Whether every digit before offset `to` may be read (reads run in order,
     // so only where they end matters).
     bool Readable(std::size_t to) const { return to <= bad; }
@@ -243,7 +263,7 @@ bool CodeBlock(CodeCursor& at, std::size_t steps, const Digits& digits, engine::
                char16_t* room, std::size_t& written) {
     const engine::units::Cp936& cp = engine::units::Table936();
     const std::size_t n = digits.n;
-    const std::uint8_t* pair = digits.pair.get();
+    const std::uint8_t* pair = digits.pair;
     std::size_t p = at.p;
     std::int64_t limit = at.limit;
     char16_t* out = room;
