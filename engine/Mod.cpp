@@ -253,18 +253,33 @@ std::size_t ConvertBlock(Cursor& at, std::size_t blockEnd, const Source& src, en
     std::int64_t limit = at.limit;
     std::size_t written = 0;
     while (i < blockEnd) {
-        // Looked up before events run, so that the look-up overlaps the call:
-        // nothing a handler does can change the call's text or the map.
-        const std::uint32_t m = offset == 0 ? fast[in[i]] : 0;
-        if constexpr (Events) {
-            if (i + 16 < blockEnd) __builtin_prefetch(&fast[in[i + 16]]);
-            engine::CurrentHost().DoEvents();
+        if (offset == 0) {
+            // A run of characters the map answers for, one step each.
+            const char16_t* ip = in + i;
+            const char16_t* const ipEnd = in + blockEnd;
+            char16_t* out = room + written;
+            while (ip < ipEnd) {
+                // Looked up before events run, so that the look-up overlaps
+                // the call: nothing a handler does can change the call's text
+                // or the map.
+                const std::uint32_t m = fast[*ip];
+                if (m == 0) break;
+                if constexpr (Events) engine::CurrentHost().DoEvents();
+                *out++ = static_cast<char16_t>(m);
+                p += m >> 16;
+                ++ip;
+                if (p >= limit) [[unlikely]] {
+                    progress.AfterStep(p);
+                    limit = progress.Limit();
+                }
+            }
+            i = static_cast<std::size_t>(ip - in);
+            written = static_cast<std::size_t>(out - room);
+            if (i >= blockEnd) break;
         }
-        if (m != 0) [[likely]] {
-            room[written++] = static_cast<char16_t>(m);
-            p += m >> 16;
-            ++i;
-        } else {
+        // One step at the byte level.
+        if constexpr (Events) engine::CurrentHost().DoEvents();
+        {
             const Cp936& cp = src.cp;
             const Form f = FormAt(cp, in, src.size, i);
             const auto b = static_cast<std::uint8_t>(f.length == 2 && offset == 0 ? f.code >> 8 : f.code);
