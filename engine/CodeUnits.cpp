@@ -7,6 +7,7 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace engine::units {
@@ -47,7 +48,7 @@ void AdviseHugePages(void* data, std::size_t bytes) {
     // The whole run of pages the result lies on: where the block starts on a
     // huge-page boundary (as the kernel places large mappings), its first
     // huge page, the one holding the allocator's header, counts too.
-    constexpr std::uintptr_t kPage = 4096;
+    static const auto kPage = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const auto begin = reinterpret_cast<std::uintptr_t>(data) & ~(kPage - 1);
     const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes + kPage - 1) & ~(kPage - 1);
     madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
