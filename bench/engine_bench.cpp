@@ -1,14 +1,18 @@
 // Throughput of the eight conversion directions on 16 MiB of realistic text,
-// with glibc iconv converting the same bytes as the peer.
+// with glibc iconv converting the same bytes as the peer. Every contender
+// returns a new buffer per call except BM_Iconv_*_Reused; "faults" is the
+// minor page faults per call. The engine runs with its default host (no
+// window); bench/host_bench measures it behind the real window's DoEvents.
 //
 //   engine_bench [--steady_heap] [benchmark flags]
+//
+// Run it also with GLIBC_TUNABLES=glibc.malloc.mmap_threshold=131072: every
+// large buffer then comes fresh from the kernel for every contender alike.
 //
 // --steady_heap keeps freed memory in malloc's heap (no trimming, no mmap for
 // large blocks), so that repeated calls reuse warm pages: it takes the cost of
 // first-touch page faults out of the figures for every contender alike.
 #include <benchmark/benchmark.h>
-#include <errno.h>
-#include <iconv.h>
 #include <malloc.h>
 
 #include <sys/resource.h>
@@ -23,6 +27,7 @@
 #include <vector>
 
 #include "BenchText.h"
+#include "IconvPeer.h"
 #include "codepage/Codepage.h"
 #include "engine/Mod.h"
 #include "engine/Module2.h"
@@ -102,88 +107,59 @@ void BM_InternalCodeToChars(benchmark::State& state) {
     RunEngine<Module2::InternalCodeToChars>(state, GetTexts().internalCode, GetTexts().internalCode.size());
 }
 
-// glibc iconv on the same bytes. GB2312 holds many simplified characters that
-// BIG5 lacks; "//IGNORE" lets iconv skip them itself (the engine writes two
-// spaces for them), and a byte iconv still stops at is stepped over by hand.
-//
-// Two ways to hold the output: one buffer reused by every iteration (iconv at
-// its best: no page is touched for the first time after the first round), and
-// a new string per call sized to the input, as a function that takes a text
-// and returns its conversion must do (the engine's case).
-std::size_t ConvertWithIconv(iconv_t cd, const std::string& input, char* output, std::size_t outputSize,
-                             std::int64_t& stops) {
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char* in = const_cast<char*>(input.data());
-    std::size_t inLeft = input.size();
-    char* out = output;
-    std::size_t outLeft = outputSize;
-    while (inLeft > 0) {
-        const std::size_t before = inLeft;
-        if (iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1)) break;
-        if (errno == E2BIG) break;
-        if (inLeft == before || errno == EINVAL) {
-            ++in;
-            --inLeft;
-            ++stops;
-        }
-    }
-    return outputSize - outLeft;
-}
-
+// glibc iconv on the same bytes, two ways: into one buffer reused by every
+// iteration (iconv at its best: no page is touched for the first time after
+// the first round), and into a new buffer per call, as a function that takes a
+// text and returns its conversion must (the engine's case; the fair peer).
 void RunIconv(benchmark::State& state, const char* to, const char* from, const std::string& input, bool freshOutput) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
+    bench::IconvPeer peer(to, from);
+    if (!peer.ok()) {
         state.SkipWithError("iconv_open failed");
         return;
     }
-    // Both directions here give at most one output byte per input byte.
     const std::size_t outputSize = input.size() + 16;
-    std::string reused(freshOutput ? 0 : outputSize, '\0');
+    std::unique_ptr<char[]> reused(freshOutput ? nullptr : new char[outputSize]);
     std::int64_t stops = 0;
     std::size_t written = 0;
     const long faults = MinorFaults();
     for (auto _ : state) {
         if (freshOutput) {
-            std::string output;
-            output.resize(outputSize);
-            written = ConvertWithIconv(cd, input, output.data(), output.size(), stops);
-            output.resize(written);
-            benchmark::DoNotOptimize(output.data());
+            std::unique_ptr<char[]> output = peer.ConvertToNew(input, written, stops);
+            benchmark::DoNotOptimize(output.get());
         } else {
-            written = ConvertWithIconv(cd, input, reused.data(), reused.size(), stops);
-            benchmark::DoNotOptimize(reused.data());
+            written = peer.Convert(input, reused.get(), outputSize, stops);
+            benchmark::DoNotOptimize(reused.get());
         }
         benchmark::ClobberMemory();
     }
     ReportFaults(state, faults);
-    iconv_close(cd);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(input.size()));
     state.counters["out_bytes"] = static_cast<double>(written);
     state.counters["stops"] = static_cast<double>(stops) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
 }
 
-void BM_Iconv_GbkToBig5(benchmark::State& state) {
+void BM_Iconv_GbkToBig5_Reused(benchmark::State& state) {
     RunIconv(state, "BIG5//IGNORE", "GBK", GetTexts().gbkBytes, false);
 }
-void BM_Iconv_GbkToBig5_NewString(benchmark::State& state) {
+void BM_Iconv_GbkToBig5(benchmark::State& state) {
     RunIconv(state, "BIG5//IGNORE", "GBK", GetTexts().gbkBytes, true);
 }
-void BM_Iconv_Big5ToGbk(benchmark::State& state) {
+void BM_Iconv_Big5ToGbk_Reused(benchmark::State& state) {
     RunIconv(state, "GBK//IGNORE", "BIG5", GetTexts().big5Bytes, false);
 }
-void BM_Iconv_Big5ToGbk_NewString(benchmark::State& state) {
+void BM_Iconv_Big5ToGbk(benchmark::State& state) {
     RunIconv(state, "GBK//IGNORE", "BIG5", GetTexts().big5Bytes, true);
 }
 
 }  // namespace
 
+BENCHMARK(BM_Iconv_GbkToBig5_Reused)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Iconv_GbkToBig5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Iconv_GbkToBig5_NewString)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GbkToBig5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GbkSimplifiedToTraditional)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GbkTraditionalToSimplified)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Iconv_Big5ToGbk_Reused)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Iconv_Big5ToGbk)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Iconv_Big5ToGbk_NewString)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Big5ToGbkSimplified)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Big5ToGbkTraditional)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CharsToInternalCode)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,6 +1,6 @@
 // Peak memory of one conversion of a large text.
 //
-//   engine_peakmem DIRECTION MIB [baseline]
+//   engine_peakmem DIRECTION MIB [baseline | window]
 //
 // builds a text of MIB MiB (code page 936 bytes; for code2chars, MIB MiB of
 // hexadecimal digits) and converts it once in DIRECTION: gbk2big5, big52gbks,
@@ -8,7 +8,9 @@
 // builds the text, so that /usr/bin/time -v of both runs gives the conversion's
 // share of the maximum resident set. It also prints its own figures: resident
 // set after building, and peak during the conversion (the kernel's high-water
-// mark, reset after building).
+// mark, reset after building). With "window" a host that lets events run is
+// installed, as the main window does: the converters then keep their own copy
+// of the text, since a handler could change the caller's.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +19,7 @@
 
 #include "BenchText.h"
 #include "codepage/Codepage.h"
+#include "engine/Host.h"
 #include "engine/Mod.h"
 #include "engine/Module2.h"
 
@@ -94,6 +97,13 @@ std::u16string Build(Input input, std::size_t bytes, std::size_t& measured) {
     return text;
 }
 
+// Stands for the main window: its DoEvents could run any handler.
+class WindowLikeHost : public engine::Host {
+public:
+    void DoEvents() override { ++calls; }
+    long long calls = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,6 +120,8 @@ int main(int argc, char** argv) {
     }
     const std::size_t bytes = std::strtoul(argv[2], nullptr, 10) << 20;
     const bool baseline = argc > 3 && std::strcmp(argv[3], "baseline") == 0;
+    static WindowLikeHost window;
+    if (argc > 3 && std::strcmp(argv[3], "window") == 0) engine::SetHost(&window);
 
     // Tables load on first use; load this one now so it is no part of the peak.
     (void)direction->convert(u"");

@@ -6,11 +6,14 @@ namespace {
 // Stands in when no window is installed (tests, benchmarks, the batch window
 // before the main window exists): every member keeps its harmless default.
 Host defaultHost;
-Host* currentHost = &defaultHost;
 }  // namespace
 
-void SetHost(Host* host) { currentHost = host ? host : &defaultHost; }
+namespace detail {
+Host* currentHost = &defaultHost;
+}
 
-Host& CurrentHost() { return *currentHost; }
+void SetHost(Host* host) { detail::currentHost = host ? host : &defaultHost; }
+
+bool DefaultHostInstalled() { return detail::currentHost == &defaultHost; }
 
 }  // namespace engine

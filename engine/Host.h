@@ -27,7 +27,17 @@ public:
     virtual void SelectCodeTypeOption(int index) {}              // qvzh.Option1(index).Value = True
 };
 void SetHost(Host* host);   // nullptr puts the default back
-Host& CurrentHost();
+
+namespace detail {
+extern Host* currentHost;
+}
+// Inline: the converters ask for the host at every step, and a handler served
+// inside DoEvents may install another one.
+inline Host& CurrentHost() { return *detail::currentHost; }
+
+// Whether the harmless default is installed: then no DoEvents call can run
+// anything, so nothing can change a converter's input while it works.
+bool DefaultHostInstalled();
 }
 
 #pragma GCC diagnostic pop

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "codepage/Codepage.h"
+#include "engine/CodeUnits.h"
 #include "engine/ConversionProgress.h"
 #include "engine/Host.h"
 #include "engine/Resources.h"
@@ -30,6 +30,11 @@ std::int16_t GbkSimplifiedToTraditionalTable[kGbkEntries];
 std::int32_t TableLoaded[7];
 
 namespace {
+
+using engine::units::Cp936;
+using engine::units::Form;
+using engine::units::FormAt;
+using engine::units::Table936;
 
 struct TableInfo {
     int resource;
@@ -62,42 +67,251 @@ void EnsureLoaded(const TableInfo& table) {
     }
 }
 
-// The characters code page 936 gives for every byte alone and for every
-// double-byte code, looked up once: the converters' output units.
-struct Decoded936 {
-    char16_t single[256];
-    char16_t pair[0x10000];  // 0 where the two bytes make no double-byte code
+// ---- The pair rules, a byte at a time ------------------------------------------
+//
+// Each step looks at b, the byte at p, and at t, the byte after it unless b
+// is the last byte; it emits zero, one or two characters and returns how many
+// bytes it took.
 
-    Decoded936() {
-        for (int b = 0; b < 256; ++b) single[b] = codepage::decode936Byte(static_cast<std::uint8_t>(b));
-        for (int code = 0; code < 0x10000; ++code)
-            pair[code] = codepage::decode936Pair(static_cast<std::uint8_t>(code >> 8),
-                                                 static_cast<std::uint8_t>(code & 0xFF));
-    }
-};
-
-const Decoded936& Units() {
-    static const Decoded936 units;
-    return units;
-}
+enum class Rule { GbkLead, Big5, GbkIndex };
 
 // A byte standing alone becomes the character code page 936 gives for it.
-inline void EmitByte(char16_t*& out, const Decoded936& units, std::uint8_t b) { *out++ = units.single[b]; }
+inline void EmitByte(char16_t*& out, const Cp936& cp, std::uint8_t b) { *out++ = cp.single[b]; }
 
 // A table entry becomes the characters of its two bytes: one character for a
 // double-byte code, two otherwise (0x2020, the mark of a missing counterpart,
 // thus gives two spaces).
-inline void EmitEntry(char16_t*& out, const Decoded936& units, std::uint16_t code) {
-    if (const char16_t c = units.pair[code]) {
+inline void EmitEntry(char16_t*& out, const Cp936& cp, std::uint16_t code) {
+    if (const char16_t c = cp.pair[code]) {
         *out++ = c;
         return;
     }
-    *out++ = units.single[code >> 8];
-    *out++ = units.single[code & 0xFF];
+    *out++ = cp.single[code >> 8];
+    *out++ = cp.single[code & 0xFF];
 }
 
-inline std::uint16_t Entry(const std::int16_t* table, int index) {
-    return static_cast<std::uint16_t>(table[index]);
+inline std::uint16_t Entry(const std::int16_t* table, int index) { return static_cast<std::uint16_t>(table[index]); }
+
+// Column of a BIG5 trail byte within its lead's row, -1 for no trail.
+struct Big5Columns {
+    std::int16_t column[256];
+    constexpr Big5Columns() : column{} {
+        for (int t = 0; t < 256; ++t) column[t] = static_cast<std::int16_t>(Big5Index(0xA1, t));
+    }
+};
+constexpr Big5Columns kBig5Columns;
+
+template <Rule R>
+int StepBytes(std::uint8_t b, std::uint8_t t, bool last, const std::int16_t* table, char16_t*& out, const Cp936& cp) {
+    if constexpr (R == Rule::GbkLead) {
+        // A byte of 0x81 or more takes the next byte as its trail, whatever it
+        // is; a pair outside the table is dropped with both bytes.
+        if (b < 0x80) {
+            *out++ = static_cast<char16_t>(b);
+            return 1;
+        }
+        if (b == 0x80) {
+            // The euro sign is a character of its own in code page 936; taken
+            // as a lead byte it would swallow the byte after it.
+            EmitEntry(out, cp, kBig5Euro);
+            return 1;
+        }
+        if (last) return 1;  // a lead byte with nothing after it
+        const int i = GbkIndex(b, t);
+        if (i >= 0 && i < kGbkEntries) EmitEntry(out, cp, Entry(table, i));
+        return 2;
+    } else if constexpr (R == Rule::Big5) {
+        // Only a lead of 0xA1 or more followed by a BIG5 trail is looked up;
+        // any other byte is copied alone and the next step looks at what follows.
+        if (b <= 0xA0 || last) {
+            EmitByte(out, cp, b);
+            return 1;
+        }
+        const int column = kBig5Columns.column[t];
+        const int i = (b - 0xA1) * 157 + column;
+        if (column < 0 || i >= kBig5Entries) {
+            EmitByte(out, cp, b);
+            return 1;
+        }
+        EmitEntry(out, cp, Entry(table, i));
+        return 2;
+    } else {
+        // Every byte but the last is tried as a lead; an index outside the
+        // table (always so for ASCII and for the euro sign) copies the byte.
+        if (last) {
+            EmitByte(out, cp, b);
+            return 1;
+        }
+        const int i = GbkIndex(b, t);
+        if (i < 0 || i >= kGbkEntries) {
+            EmitByte(out, cp, b);
+            return 1;
+        }
+        EmitEntry(out, cp, Entry(table, i));
+        return 2;
+    }
+}
+
+// ---- One map per table, from a UTF-16 unit straight to its result ------------------
+//
+// For almost every character the rule takes exactly the character's bytes in
+// one step and gives one character, whatever comes before or after it (a pair
+// rule never looks past a double-byte code it takes whole, nor past an ASCII
+// byte). The map holds that character together with the number of bytes
+// taken. Units it cannot answer for hold 0 and go the byte-level way:
+// surrogates, the stray-byte stand-ins and other single bytes of 0x80 or more
+// that may start a pair with what follows, the leads the BIG5 rule copies
+// alone, and codes whose result is not one character.
+struct FastMap {
+    std::uint32_t unit[0x10000];       // character | bytes taken << 16; 0: byte-level way
+    std::int16_t source[kGbkEntries];  // the table as the map was built from it
+    bool built = false;
+};
+
+template <Rule R>
+void BuildMap(FastMap& map, const TableInfo& table) {
+    const Cp936& cp = Table936();
+    // A single byte: one step of one byte and one character, the same after
+    // any byte and at the end of the text.
+    std::uint32_t singleByte[256];
+    for (int b = 0; b < 256; ++b) {
+        char16_t first[4];
+        char16_t* out = first;
+        bool uniform = StepBytes<R>(static_cast<std::uint8_t>(b), 0, true, table.entries, out, cp) == 1 &&
+                       out - first == 1;
+        for (int t = 0; t < 256 && uniform; ++t) {
+            char16_t other[4];
+            char16_t* o = other;
+            uniform = StepBytes<R>(static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(t), false, table.entries, o,
+                                   cp) == 1 &&
+                      o - other == 1 && other[0] == first[0];
+        }
+        singleByte[b] = uniform ? (std::uint32_t{1} << 16 | first[0]) : 0;
+    }
+    for (int c = 0; c < 0x10000; ++c) {
+        const auto unit = static_cast<char16_t>(c);
+        std::uint32_t value = 0;
+        if (engine::units::IsHighSurrogate(unit) || engine::units::IsLowSurrogate(unit)) {
+            value = 0;
+        } else if (engine::units::Length(cp, unit) == 1) {
+            value = singleByte[cp.code[c]];
+        } else {
+            // A double-byte code: one step that takes both bytes.
+            char16_t result[4];
+            char16_t* out = result;
+            const int taken = StepBytes<R>(static_cast<std::uint8_t>(cp.code[c] >> 8),
+                                           static_cast<std::uint8_t>(cp.code[c] & 0xFF), false, table.entries, out, cp);
+            if (taken == 2 && out - result == 1) value = std::uint32_t{2} << 16 | result[0];
+        }
+        map.unit[c] = value;
+    }
+    std::copy(table.entries, table.entries + table.count, map.source);
+    map.built = true;
+}
+
+// The map of a table, built on first use and again whenever the table no
+// longer holds what the map was built from.
+template <Rule R>
+const FastMap& MapFor(const TableInfo& table) {
+    static FastMap* maps[7] = {};
+    FastMap*& map = maps[table.mark];
+    if (!map) map = new FastMap;  // lives as long as the tables do
+    if (!map->built ||
+        !std::equal(table.entries, table.entries + table.count, map->source))
+        BuildMap<R>(*map, table);
+    return *map;
+}
+
+// Where a conversion stands: the character holding byte p starts at unit i,
+// and p is its byte number `offset`; `limit` is the next chunk end.
+struct Cursor {
+    std::size_t i;
+    unsigned offset;
+    std::int64_t p;
+    std::int64_t limit;
+};
+
+struct Source {
+    const char16_t* in;
+    std::size_t size;
+    const std::uint32_t* fast;
+    const std::int16_t* table;
+    const Cp936& cp;
+};
+
+// Steps until unit `blockEnd` is reached; returns how many characters were
+// written to `room`. Each step lets events run first (when `Events`) and tells
+// the progress its position after.
+template <Rule R, bool Events>
+std::size_t ConvertBlock(Cursor& at, std::size_t blockEnd, const Source& src, engine::ConversionProgress& progress,
+                         char16_t* room) {
+    const char16_t* const in = src.in;
+    const std::uint32_t* const fast = src.fast;
+    std::size_t i = at.i;
+    unsigned offset = at.offset;
+    std::int64_t p = at.p;
+    std::int64_t limit = at.limit;
+    std::size_t written = 0;
+    while (i < blockEnd) {
+        if (offset == 0) {
+            // A run of characters the map answers for, one step each.
+            const char16_t* ip = in + i;
+            const char16_t* const ipEnd = in + blockEnd;
+            char16_t* out = room + written;
+            while (ip < ipEnd) {
+                // Looked up before events run, so that the look-up overlaps
+                // the call: nothing a handler does can change the call's text
+                // or the map.
+                const std::uint32_t m = fast[*ip];
+                if (m == 0) break;
+                if constexpr (Events) engine::CurrentHost().DoEvents();
+                *out++ = static_cast<char16_t>(m);
+                p += m >> 16;
+                ++ip;
+                if (p >= limit) [[unlikely]] {
+                    progress.AfterStep(p);
+                    limit = progress.Limit();
+                }
+            }
+            i = static_cast<std::size_t>(ip - in);
+            written = static_cast<std::size_t>(out - room);
+            if (i >= blockEnd) break;
+        }
+        // One step at the byte level.
+        if constexpr (Events) engine::CurrentHost().DoEvents();
+        {
+            const Cp936& cp = src.cp;
+            const Form f = FormAt(cp, in, src.size, i);
+            const auto b = static_cast<std::uint8_t>(f.length == 2 && offset == 0 ? f.code >> 8 : f.code);
+            std::uint8_t t = 0;
+            bool last = false;
+            if (offset + 1 < f.length) {
+                t = static_cast<std::uint8_t>(f.code);
+            } else if (i + f.units < src.size) {
+                const Form g = FormAt(cp, in, src.size, i + f.units);
+                t = static_cast<std::uint8_t>(g.length == 2 ? g.code >> 8 : g.code);
+            } else {
+                last = true;
+            }
+            char16_t* out = room + written;
+            const int taken = StepBytes<R>(b, t, last, src.table, out, cp);
+            written = static_cast<std::size_t>(out - room);
+            p += taken;
+            offset += static_cast<unsigned>(taken);
+            for (Form g = f; offset >= g.length;) {
+                offset -= g.length;
+                i += g.units;
+                if (i >= src.size) break;
+                g = FormAt(cp, in, src.size, i);
+            }
+        }
+        if (p >= limit) [[unlikely]] {
+            progress.AfterStep(p);
+            limit = progress.Limit();
+        }
+    }
+    at = {i, offset, p, limit};
+    return written;
 }
 
 struct ConverterTraits {
@@ -107,144 +321,88 @@ struct ConverterTraits {
     bool eventsAfterLoop;  // one more round of events after the last step
 };
 
-// The frame all five table converters share. `Step` performs one step of the
-// member's pair rule on the byte copy at p, appends what it emits to the
-// chunk buffer and returns the next p.
-template <auto Step>
+// The frame all five table converters share. Steps follow the member's pair
+// rule over the text's code page 936 bytes, with events let run before each
+// and the progress told after each; the map takes a whole character per step
+// where it can, and the bytes are looked at one by one where it cannot.
+template <Rule R>
 std::u16string Convert(const std::u16string& text, const ConverterTraits& traits) {
-    const std::string copy = codepage::encode936(text);
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(copy.data());
+    // The text as it is now is the input of the whole call. With a window
+    // installed, a handler served while events run may change the caller's
+    // variable, so the call keeps its own copy; with the default host nothing
+    // runs, and the text is read where it stands.
+    std::u16string copy;
+    const char16_t* in = text.data();
+    const std::size_t size = text.size();
+    std::size_t bytes = 0;
+    if (engine::DefaultHostInstalled()) {
+        bytes = engine::units::EncodedLength(in, size);
+    } else {
+        bytes = engine::units::CopyAndMeasure(in, size, copy);
+        in = copy.data();
+    }
 
     for (int i = 0; i < traits.eventsAtStart; ++i) engine::CurrentHost().DoEvents();
     EnsureLoaded(traits.table);
+    const FastMap& map = MapFor<R>(traits.table);
     if (traits.resetsBar) engine::CurrentHost().SetProgressBarWidth(0);
 
-    const std::int64_t n = static_cast<std::int64_t>(copy.size()) - 1;
+    const std::int64_t n = static_cast<std::int64_t>(bytes) - 1;
     engine::ConversionProgress progress(n);
-    const Decoded936& units = Units();
 
-    // No rule gives more characters than it takes bytes, so the result never
-    // grows past its first allocation (only the pages written are touched). A
-    // chunk never spans more than c + 1 bytes (at most one chunk end per step,
-    // and a step takes one or two bytes) and no byte gives more than two
-    // characters, so the chunk buffer never overflows.
-    std::u16string result;
-    result.reserve(copy.size());
-    const std::size_t chunkCapacity = 2 * (static_cast<std::size_t>(progress.ChunkLength()) + 1) + 2;
-    const std::unique_ptr<char16_t[]> chunk(new char16_t[chunkCapacity]);
-    char16_t* out = chunk.get();
+    const Cp936& cp = Table936();
+    const std::uint32_t* fast = map.unit;
+    const std::int16_t* table = traits.table.entries;
+    // Written a block of input at a time. A step takes at least one byte and
+    // gives at most two characters, and a block's units hold at most twice
+    // their number in bytes (a byte-level step may run one byte past them).
+    // Almost every character gives one, so the result is reserved at about
+    // the text's length; a text full of codes that give two grows it once.
+    constexpr std::size_t kBlock = (engine::units::Output::kRoom - 8) / 4;
+    engine::units::Output output(size + size / 16 + 64);
 
-    std::int64_t p = 0;
-    while (p <= n) {
-        engine::CurrentHost().DoEvents();
-        p = Step(bytes, p, n, out, units);
-        if (progress.AfterStep(p)) {
-            result.append(chunk.get(), out);
-            out = chunk.get();
-        }
+    Cursor at{0, 0, 0, progress.Limit()};
+    while (at.i < size) {
+        char16_t* const room = output.Room();
+        const std::size_t blockEnd = std::min(size, at.i + kBlock);
+        // With the default host installed nothing can run inside a step, not
+        // even a change of host, and its DoEvents does nothing: the block
+        // goes without calling it. Otherwise every step calls the host.
+        const std::size_t written =
+            engine::DefaultHostInstalled()
+                ? ConvertBlock<R, false>(at, blockEnd, Source{in, size, fast, table, cp}, progress, room)
+                : ConvertBlock<R, true>(at, blockEnd, Source{in, size, fast, table, cp}, progress, room);
+        output.Written(room + written);
     }
     if (traits.eventsAfterLoop) engine::CurrentHost().DoEvents();
 
-    result.append(chunk.get(), out);
+    std::u16string result = output.Take();
     progress.Finish();
     engine::CurrentHost().Beep();
     TableLoaded[traits.table.mark] = traits.table.mark;
     return result;
 }
 
-// GBK lead rule: a byte of 0x81 or more takes the next byte as its trail,
-// whatever it is; a pair outside the table is dropped with both bytes.
-std::int64_t GbkLeadStep(const std::uint8_t* bytes, std::int64_t p, std::int64_t n, char16_t*& out,
-                         const Decoded936& units) {
-    const std::uint8_t b = bytes[p];
-    if (b < 0x80) {
-        *out++ = static_cast<char16_t>(b);
-        return p + 1;
-    }
-    if (b == 0x80) {
-        // The euro sign is a character of its own in code page 936; taken as a
-        // lead byte it would swallow the byte after it.
-        EmitEntry(out, units, kBig5Euro);
-        return p + 1;
-    }
-    if (p == n) return p + 1;  // a lead byte with nothing after it
-    const int i = GbkIndex(b, bytes[p + 1]);
-    if (i >= 0 && i < kGbkEntries) EmitEntry(out, units, Entry(GbkToBig5Table, i));
-    return p + 2;
-}
-
-// Column of a BIG5 trail byte within its lead's row, -1 for no trail. BIG5
-// trails jump between the two ranges at random, so a look-up beats the
-// two-way test of Big5Index in the hot loop.
-struct Big5Columns {
-    std::int16_t column[256];
-    constexpr Big5Columns() : column{} {
-        for (int t = 0; t < 256; ++t) column[t] = static_cast<std::int16_t>(Big5Index(0xA1, t));
-    }
-};
-constexpr Big5Columns kBig5Columns;
-
-// BIG5 rule: only a lead of 0xA1 or more followed by a BIG5 trail is looked
-// up; any other byte is copied alone and the next step looks at what follows.
-template <const std::int16_t* Table>
-std::int64_t Big5Step(const std::uint8_t* bytes, std::int64_t p, std::int64_t n, char16_t*& out,
-                      const Decoded936& units) {
-    const std::uint8_t b = bytes[p];
-    if (b <= 0xA0 || p == n) {
-        EmitByte(out, units, b);
-        return p + 1;
-    }
-    const int column = kBig5Columns.column[bytes[p + 1]];
-    const int i = (b - 0xA1) * 157 + column;
-    if (column < 0 || i >= kBig5Entries) {
-        EmitByte(out, units, b);
-        return p + 1;
-    }
-    EmitEntry(out, units, Entry(Table, i));
-    return p + 2;
-}
-
-// GBK index rule: every byte but the last is tried as a lead; an index outside
-// the table (always so for ASCII and for the euro sign) copies the byte alone.
-template <const std::int16_t* Table>
-std::int64_t GbkIndexStep(const std::uint8_t* bytes, std::int64_t p, std::int64_t n, char16_t*& out,
-                         const Decoded936& units) {
-    const std::uint8_t b = bytes[p];
-    if (p == n) {
-        EmitByte(out, units, b);
-        return p + 1;
-    }
-    const int i = GbkIndex(b, bytes[p + 1]);
-    if (i < 0 || i >= kGbkEntries) {
-        EmitByte(out, units, b);
-        return p + 1;
-    }
-    EmitEntry(out, units, Entry(Table, i));
-    return p + 2;
-}
-
 }  // namespace
 
 std::u16string GbkToBig5(const std::u16string& text) {
-    return Convert<GbkLeadStep>(text, {kGbkToBig5, 1, false, false});
+    return Convert<Rule::GbkLead>(text, {kGbkToBig5, 1, false, false});
 }
 
 std::u16string Big5ToGbkSimplified(const std::u16string& text) {
-    return Convert<Big5Step<Big5ToGbkSimplifiedTable>>(text, {kBig5ToGbkSimplified, 1, true, false});
+    return Convert<Rule::Big5>(text, {kBig5ToGbkSimplified, 1, true, false});
 }
 
 std::u16string Big5ToGbkTraditional(const std::u16string& text) {
-    return Convert<Big5Step<Big5ToGbkTraditionalTable>>(text, {kBig5ToGbkTraditional, 2, true, true});
+    return Convert<Rule::Big5>(text, {kBig5ToGbkTraditional, 2, true, true});
 }
 
 std::u16string GbkSimplifiedToTraditional(const std::u16string& text) {
-    return Convert<GbkIndexStep<GbkSimplifiedToTraditionalTable>>(
-        text, {kGbkSimplifiedToTraditional, 1, true, false});
+    return Convert<Rule::GbkIndex>(text, {kGbkSimplifiedToTraditional, 1, true, false});
 }
 
 std::u16string GbkTraditionalToSimplified(const std::u16string& text) {
-    return Convert<GbkIndexStep<GbkTraditionalToSimplifiedTable>>(
-        text, {kGbkTraditionalToSimplified, 1, true, false});
+    return Convert<Rule::GbkIndex>(text, {kGbkTraditionalToSimplified, 1, true, false});
 }
 
 }  // namespace Mod

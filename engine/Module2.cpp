@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "codepage/Codepage.h"
+#include "engine/CodeUnits.h"
 #include "engine/ConversionProgress.h"
 #include "engine/Host.h"
 
@@ -40,53 +40,149 @@ std::u16string Reject() {
     return {};
 }
 
-// Calls f with the code page 936 bytes of the text, a piece at a time, so
-// that no copy of the whole text in bytes is ever held. A surrogate pair is
-// kept in one piece: the code page holds it as a single "?".
-template <class F>
-void ForEachEncodedPiece(const std::u16string& text, F f) {
-    constexpr std::size_t kPiece = 1 << 16;
-    const std::u16string_view all(text);
-    for (std::size_t at = 0; at < all.size();) {
-        std::size_t length = std::min(kPiece, all.size() - at);
-        if (at + length < all.size() && all[at + length - 1] >= 0xD800 && all[at + length - 1] <= 0xDBFF) ++length;
-        f(codepage::encode936(all.substr(at, length)));
-        at += length;
+// Two upper-case digits per byte value, as they stand in the result.
+struct HexPairs {
+    char16_t digits[256][2];
+    constexpr HexPairs() : digits{} {
+        for (int b = 0; b < 256; ++b) {
+            digits[b][0] = kHexDigits[b >> 4];
+            digits[b][1] = kHexDigits[b & 0x0F];
+        }
     }
+};
+constexpr HexPairs kHexPairs;
+
+inline char16_t* PutHex(char16_t* out, unsigned byte) {
+    std::memcpy(out, kHexPairs.digits[byte], 2 * sizeof(char16_t));
+    return out + 2;
+}
+
+// Where CharsToInternalCode stands: at unit i, with q bytes done; `limit` is
+// the next chunk end.
+struct HexCursor {
+    std::size_t i;
+    std::int64_t q;
+    std::int64_t limit;
+};
+
+// Writes the digits of units i up to `blockEnd` to `room`; returns how many
+// were written. Every byte is one step, and the progress hears of each; no
+// events run (the default host's would do nothing).
+std::size_t HexBlock(HexCursor& at, std::size_t blockEnd, const char16_t* in, std::size_t size,
+                     engine::ConversionProgress& progress, char16_t* room) {
+    const engine::units::Cp936& cp = engine::units::Table936();
+    std::size_t i = at.i;
+    std::int64_t q = at.q;
+    std::int64_t limit = at.limit;
+    char16_t* out = room;
+    auto afterStep = [&] {
+        if (++q >= limit) [[unlikely]] {
+            progress.AfterStep(q);
+            limit = progress.Limit();
+        }
+    };
+    // A whole character at a time, with its bytes counted one by one only
+    // where a chunk ends among them...
+    while (i < blockEnd) {
+        const char16_t c = in[i];
+        if (engine::units::IsHighSurrogate(c) || engine::units::IsLowSurrogate(c)) break;
+        const unsigned code = cp.code[c];
+        const unsigned length = engine::units::Length(cp, c);
+        if (length == 2) out = PutHex(out, code >> 8);
+        out = PutHex(out, code & 0xFF);
+        ++i;
+        if (q + length >= limit) [[unlikely]] {
+            if (length == 2) afterStep();
+            afterStep();
+        } else {
+            q += length;
+        }
+    }
+    // ... and from a surrogate on, with the pairs a surrogate may make.
+    while (i < blockEnd) {
+        const engine::units::Form f = engine::units::FormAt(cp, in, size, i);
+        i += f.units;
+        if (f.length == 2) {
+            out = PutHex(out, f.code >> 8);
+            afterStep();
+        }
+        out = PutHex(out, f.code & 0xFF);
+        afterStep();
+    }
+    at = {i, q, limit};
+    return static_cast<std::size_t>(out - room);
+}
+
+
+}  // namespace
+
+namespace {
+
+// With the default host: nothing can change the text, which is read where it
+// stands, a whole character at a time.
+std::u16string HexOfStillText(const std::u16string& text) {
+    const char16_t* in = text.data();
+    const std::size_t size = text.size();
+    const std::size_t count = engine::units::EncodedLength(in, size);  // the text's bytes
+    const std::int64_t n = static_cast<std::int64_t>(count) - 1;
+    engine::ConversionProgress progress(n);
+    constexpr std::size_t kBlock = (engine::units::Output::kRoom - 8) / 4;  // four digits a unit at most
+    engine::units::Output output(2 * count);
+
+    HexCursor at{0, 0, progress.Limit()};
+    while (at.i < size) {
+        char16_t* const room = output.Room();
+        const std::size_t blockEnd = std::min(size, at.i + kBlock);
+        output.Written(room + HexBlock(at, blockEnd, in, size, progress, room));
+    }
+    progress.Finish();
+    return output.Take();
+}
+
+// With a window: events run at every step and a handler may change the
+// caller's variable, so the text's bytes are taken first. They are kept in
+// the last quarter of the result's own storage until read: the digits of byte
+// i end at offset 4i + 4, never past byte i + 1 at offset 3N + i + 1, so
+// writing never overtakes reading, and the conversion holds no more than its
+// result.
+std::u16string HexOfTextTakenFirst(const std::u16string& text) {
+    const engine::units::Cp936& cp = engine::units::Table936();
+    const char16_t* in = text.data();
+    const std::size_t size = text.size();
+    const std::size_t count = engine::units::EncodedLength(in, size);
+    std::u16string result;
+    engine::units::ReserveForLargeResult(result, 2 * count);
+    result.resize(2 * count);
+    auto* bytes = reinterpret_cast<unsigned char*>(result.data()) + 3 * count;
+    for (std::size_t i = 0, k = 0; i < size;) {
+        const engine::units::Form f = engine::units::FormAt(cp, in, size, i);
+        if (f.length == 2) bytes[k++] = static_cast<unsigned char>(f.code >> 8);
+        bytes[k++] = static_cast<unsigned char>(f.code & 0xFF);
+        i += f.units;
+    }
+
+    const std::int64_t n = static_cast<std::int64_t>(count) - 1;
+    engine::ConversionProgress progress(n);
+    std::int64_t limit = progress.Limit();
+    char16_t* const out = result.data();
+    for (std::int64_t i = 0; i <= n; ++i) {
+        const unsigned b = bytes[i];
+        engine::CurrentHost().DoEvents();
+        PutHex(out + 2 * i, b);
+        if (i + 1 >= limit) [[unlikely]] {
+            progress.AfterStep(i + 1);
+            limit = progress.Limit();
+        }
+    }
+    progress.Finish();
+    return result;
 }
 
 }  // namespace
 
 std::u16string CharsToInternalCode(const std::u16string& text) {
     engine::CurrentHost().DoEvents();
-
-    // Two digits per byte, written in place. The text's bytes are kept in the
-    // last quarter of the result's own storage until read: the digits of byte
-    // i end at offset 4i + 4, never past byte i + 1 at offset 3N + i + 1, so
-    // writing never overtakes reading, and the conversion holds no more than
-    // its result. (Events run only in the loop; the text cannot change before.)
-    std::size_t count = 0;
-    ForEachEncodedPiece(text, [&](const std::string& piece) { count += piece.size(); });
-    std::u16string result(count * 2, u'0');
-    auto* bytes = reinterpret_cast<unsigned char*>(result.data()) + 3 * count;
-    std::size_t filled = 0;
-    ForEachEncodedPiece(text, [&](const std::string& piece) {
-        std::memcpy(bytes + filled, piece.data(), piece.size());
-        filled += piece.size();
-    });
-
-    const std::int64_t n = static_cast<std::int64_t>(count) - 1;
-    engine::ConversionProgress progress(n);
-    char16_t* out = result.data();
-    for (std::int64_t i = 0; i <= n; ++i) {
-        engine::CurrentHost().DoEvents();
-        const unsigned b = bytes[i];
-        out[2 * i] = kHexDigits[b >> 4];
-        out[2 * i + 1] = kHexDigits[b & 0x0F];
-        progress.AfterStep(i + 1);
-    }
-    progress.Finish();
-    return result;
+    return engine::DefaultHostInstalled() ? HexOfStillText(text) : HexOfTextTakenFirst(text);
 }
 
 namespace {
@@ -98,31 +194,51 @@ namespace {
 // Digits from `bad` on are never reached: the first step that reads the first
 // character that is no hexadecimal digit rejects the whole text.
 struct Digits {
-    std::size_t n = 0;                     // number of characters
-    std::size_t bad = 0;                   // offset of the first non-digit, or n
-    std::unique_ptr<std::uint8_t[]> pair;  // pair k = digits 2k and 2k+1; a final odd digit alone
+    std::size_t n = 0;    // number of characters
+    std::size_t bad = 0;  // offset of the first non-digit, or n
+    std::string bytes;    // pair k = digits 2k and 2k+1; a final odd digit alone
+    const std::uint8_t* pair = nullptr;
 
     explicit Digits(const std::u16string& text) : n(text.size()), bad(text.size()) {
-        pair.reset(new std::uint8_t[n / 2 + 1]);
-        const char16_t* c = text.data();
-        auto digit = [](char16_t ch) { return ch < 0x80 ? kHex.value[ch] : -1; };
-        for (std::size_t k = 0; k < n / 2; ++k) {
-            const int hi = digit(c[2 * k]);
-            const int lo = digit(c[2 * k + 1]);
-            if (hi < 0 || lo < 0) {
-                bad = 2 * k + (hi < 0 ? 0 : 1);
-                return;
-            }
-            pair[k] = static_cast<std::uint8_t>(hi << 4 | lo);
-        }
-        if (n % 2 == 1) {
-            const int last = digit(c[n - 1]);
+        engine::units::ReserveForLargeResult(bytes, n / 2 + 1);
+        Read(text.data());
+        bytes.push_back('\0');  // room for a final odd digit, or never read
+        if (n % 2 == 1 && bad == n) {
+            const int last = Digit(text[n - 1]);
             if (last < 0)
                 bad = n - 1;
             else
-                pair[n / 2] = static_cast<std::uint8_t>(last);
+                bytes[n / 2] = static_cast<char>(last);
         }
+        pair = reinterpret_cast<const std::uint8_t*>(bytes.data());
     }
+
+private:
+    static int Digit(char16_t ch) { return ch < 0x80 ? kHex.value[ch] : -1; }
+
+    // The pairs, gathered a piece at a time and appended; reading stops at the
+    // first character that is no digit.
+    void Read(const char16_t* c) {
+        constexpr std::size_t kPiece = 4096;
+        char piece[kPiece];
+        std::size_t filled = 0;
+        for (std::size_t k = 0; k < n / 2; ++k) {
+            const int hi = Digit(c[2 * k]);
+            const int lo = Digit(c[2 * k + 1]);
+            if (hi < 0 || lo < 0) {
+                bad = 2 * k + (hi < 0 ? 0 : 1);
+                break;
+            }
+            piece[filled++] = static_cast<char>(hi << 4 | lo);
+            if (filled == kPiece) {
+                bytes.append(piece, filled);
+                filled = 0;
+            }
+        }
+        bytes.append(piece, filled);
+    }
+
+public:
     // Whether every digit before offset `to` may be read (reads run in order,
     // so only where they end matters).
     bool Readable(std::size_t to) const { return to <= bad; }
@@ -130,37 +246,57 @@ struct Digits {
 
 }  // namespace
 
-std::u16string InternalCodeToChars(const std::u16string& text) {
-    const Digits digits(text);
+namespace {
+
+// Where InternalCodeToChars stands: p is the 1-based position of the next
+// pair, as the progress policy counts it; `limit` is the next chunk end.
+struct CodeCursor {
+    std::size_t p;
+    std::int64_t limit;
+};
+
+// Takes up to `steps` steps, writing their characters to `room` (`written`
+// tells how many). Returns false at a step that meets text that is no
+// internal code; events have run before that step (when `Events`).
+template <bool Events>
+bool CodeBlock(CodeCursor& at, std::size_t steps, const Digits& digits, engine::ConversionProgress& progress,
+               char16_t* room, std::size_t& written) {
+    const engine::units::Cp936& cp = engine::units::Table936();
     const std::size_t n = digits.n;
-    const std::uint8_t* pair = digits.pair.get();
-
-    engine::ConversionProgress progress(static_cast<std::int64_t>(n));
-    std::u16string result;
-    result.reserve(n / 2 + 1);  // one character per pair at most (a CR LF takes two pairs)
-    const std::size_t chunkCapacity = static_cast<std::size_t>(progress.ChunkLength()) + 4;
-    const std::unique_ptr<char16_t[]> chunk(new char16_t[chunkCapacity]);
-    char16_t* out = chunk.get();
-
-    // p is 1-based, as the progress policy counts it; `at` is the 0-based offset.
-    for (std::size_t p = 1; p <= n;) {
-        const std::size_t at = p - 1;
-        const std::size_t k = at / 2;
-        engine::CurrentHost().DoEvents();
-        if (!digits.Readable(at + (p == n ? 1 : 2))) return Reject();
+    const std::uint8_t* pair = digits.pair;
+    std::size_t p = at.p;
+    std::int64_t limit = at.limit;
+    char16_t* out = room;
+    bool readable = true;
+    for (; steps > 0 && p <= n; --steps) {
+        const std::size_t offset = p - 1;  // 0-based
+        const std::size_t k = offset / 2;
+        if constexpr (Events) engine::CurrentHost().DoEvents();
+        if (!digits.Readable(offset + (p == n ? 1 : 2))) {
+            readable = false;
+            break;
+        }
         const unsigned v = pair[k];
-        const std::size_t rest = std::min<std::size_t>(4, n - at);  // digits from p, four at most
+        const std::size_t rest = std::min<std::size_t>(4, n - offset);  // digits from p, four at most
 
-        if (v >= 0x81 && v <= 0xFE) {
+        if (v < 0x80 && v != 0x0D) {
+            *out++ = static_cast<char16_t>(v);
+        } else if (v >= 0x81 && v <= 0xFE) {
             // A lead byte: the next pair is its trail.
-            if (!digits.Readable(at + rest)) return Reject();
-            const char16_t c = rest == 4 ? codepage::decode936Pair(static_cast<std::uint8_t>(v), pair[k + 1]) : 0;
+            if (!digits.Readable(offset + rest)) {
+                readable = false;
+                break;
+            }
+            const char16_t c = rest == 4 ? cp.pair[v << 8 | pair[k + 1]] : 0;
             *out++ = c ? c : u'?';  // no such double-byte code, or a lead with no trail
             p += 2;
         } else if (v == 0x0D && rest >= 2) {
             // Only "0D0A" is a line break: the last two of the digits from p
             // decide, and a lone "0D" is dropped.
-            if (!digits.Readable(at + rest)) return Reject();
+            if (!digits.Readable(offset + rest)) {
+                readable = false;
+                break;
+            }
             unsigned next = v;  // rest 2: "0D" itself
             if (rest == 4) next = pair[k + 1];
             if (rest == 3) next = (pair[k] & 0x0F) << 4 | pair[k + 1];
@@ -174,17 +310,46 @@ std::u16string InternalCodeToChars(const std::u16string& text) {
         } else {
             // 0x80 is the euro sign, a character of its own in code page 936;
             // 0xFF is a byte no character starts with. Both stand alone.
-            *out++ = v < 0x80 ? static_cast<char16_t>(v) : codepage::decode936Byte(static_cast<std::uint8_t>(v));
+            *out++ = cp.single[v];
         }
 
-        if (progress.AfterStep(static_cast<std::int64_t>(p))) {
-            result.append(chunk.get(), out);
-            out = chunk.get();
+        if (static_cast<std::int64_t>(p) >= limit) [[unlikely]] {
+            progress.AfterStep(static_cast<std::int64_t>(p));
+            limit = progress.Limit();
         }
         p += 2;
     }
+    at = {p, limit};
+    written = static_cast<std::size_t>(out - room);
+    return readable;
+}
 
-    result.append(chunk.get(), out);
+}  // namespace
+
+std::u16string InternalCodeToChars(const std::u16string& text) {
+    const Digits digits(text);
+    const std::size_t n = digits.n;
+
+    engine::ConversionProgress progress(static_cast<std::int64_t>(n));
+    // One character per pair at most (a CR LF takes two pairs); written a
+    // block of steps at a time, two characters a step at most.
+    constexpr std::size_t kBlock = (engine::units::Output::kRoom - 8) / 2;
+    engine::units::Output output(n / 2 + 1);
+
+    CodeCursor at{1, progress.Limit()};
+    while (at.p <= n) {
+        char16_t* const room = output.Room();
+        std::size_t written = 0;
+        // With the default host nothing can run inside a step and its DoEvents
+        // does nothing: such a block goes without calling it.
+        const bool readable = engine::DefaultHostInstalled()
+                                  ? CodeBlock<false>(at, kBlock, digits, progress, room, written)
+                                  : CodeBlock<true>(at, kBlock, digits, progress, room, written);
+        if (!readable) return Reject();
+        output.Written(room + written);
+    }
+
+    std::u16string result = output.Take();
     progress.Finish();
     return result;
 }

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
+#include <QEventLoop>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -173,6 +175,44 @@ TEST(DoEventsTest, ThrottledCallsCostLittleAndForcedCallsRun) {
     QThread::msleep(kDoEventsIntervalMs + 2);
     DoEvents();
     EXPECT_TRUE(ran);
+}
+
+// A burst of calls lets the throttle look at the clock only now and then.
+// Once the event loop has waited for work the burst is over: a single late
+// call must run pending events, not spend a count left over from the burst.
+TEST(DoEventsTest, AfterABurstAndAnIdleLoopALateCallRunsEvents) {
+    for (int round = 0; round < 3; ++round) {
+        DoEventsNow();
+        for (int i = 0; i < 1'000'000; ++i) DoEvents();
+        QEventLoop idle;
+        QTimer::singleShot(2, &idle, &QEventLoop::quit);
+        idle.exec();  // waits: the loop blocks at least once
+
+        bool ran = false;
+        QMetaObject::invokeMethod(qApp, [&] { ran = true; }, Qt::QueuedConnection);
+        QThread::msleep(kDoEventsIntervalMs + 2);
+        DoEvents();
+        EXPECT_TRUE(ran) << "round " << round;
+    }
+}
+
+// Calls that come steadily, each after a little work, run pending events
+// again and again: the clock is still looked at often enough.
+TEST(DoEventsTest, SteadyCallsKeepRunningEvents) {
+    DoEventsNow();
+    const long long before = DoEventsRuns();
+    QElapsedTimer clock;
+    clock.start();
+    volatile unsigned sink = 0;
+    while (clock.elapsed() < 20 * kDoEventsIntervalMs) {
+        for (unsigned i = 0; i < 200; ++i) sink = sink + i;  // a converter's step, roughly
+        DoEvents();
+    }
+    const long long runs = DoEventsRuns() - before;
+    // About one run per interval; at least a quarter of that however busy
+    // the machine is, and never more than one per interval.
+    EXPECT_GE(runs, 20 / 4);
+    EXPECT_LE(runs, clock.elapsed() / kDoEventsIntervalMs + 1);
 }
 
 TEST(SendKeysTest, KeysReachTheFocusedWindowLater) {
