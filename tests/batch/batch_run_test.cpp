@@ -297,6 +297,19 @@ TEST_F(BatchTest, MissingHiddenFolderAndFifoSourcesAreReportedAsMissing) {
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({"ok.txt"}));
 }
 
+TEST_F(BatchTest, AnEntryEndingInTheSeparatorIsNeitherSavedNorListed) {
+    QDir(src).mkdir(QStringLiteral("sub"));
+    Write(src + "sub/inner.txt", kGbk);
+    Write(src + "ok.txt", kGbk);
+    Prepare({src + "sub/", src + "ok.txt"}, out, kGbkToBig5, true, false);
+    platform::ScriptedDialogs dialogs;
+    batch.Command4_Click();
+    EXPECT_EQ(Prompts(dialogs), QStringList({src + "sub/原文件不存在!"}));
+    EXPECT_EQ(Items(batch.List2), QStringList({out + "ok.txt"}));
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList({"ok.txt"}));
+    EXPECT_EQ(Read(src + "sub/inner.txt"), kGbk);
+}
+
 TEST_F(BatchTest, AnUnknownDirectionLeavesNamesAsTheyAre) {
     Write(src + "a.txt", kGbk);
     Prepare({src + "a.txt"}, out, QStringLiteral("whatever"), true, true);
