@@ -129,6 +129,13 @@ bool Exists(const QString& path) {
     return ::lstat(Bytes(path).constData(), &st) == 0;
 }
 
+// A symbolic link at the target name: a save would write through it into
+// whatever file it points to, somewhere the user never chose.
+bool IsSymLink(const QString& path) {
+    struct stat st {};
+    return ::lstat(Bytes(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 // A converted name may only be used as a name within its folder.
 bool IsPlainName(const QString& name) {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
@@ -636,6 +643,12 @@ bool pl::ConvertEntry(const QString& entry) {
     // With the name converted to itself the copy would replace its source
     // just the same; it needs the same Yes.
     if (names && SameFile(entry, target) && AskOverwrite(entry) == SameFileAnswer::Skip) return true;
+    // The copy goes into the target folder, never through a link lying there
+    // into a file elsewhere; the link and what it points to stay as they are.
+    if (IsSymLink(target)) {
+        platform::MsgBox(target + QStringLiteral("是符号链接！跳过此文件！"), platform::vbExclamation, kPrompt);
+        return true;
+    }
     // 16.1. A file that cannot be read leaves nothing under its target name,
     // neither the previous file's text nor an empty one. An RTF document goes
     // through the rich-text box, which reads it; any other file is plain code
@@ -644,23 +657,23 @@ bool pl::ConvertEntry(const QString& entry) {
     // cost more than the conversion itself.
     WorkText work;
     QByteArray bytes;
-    if (!ReadFile(entry, bytes)) {
+    const bool read = ReadFile(entry, bytes);
+    const bool rich = read && platform::rtf::IsRtf(bytes);
+    const bool loaded = read && (!rich || box->LoadFile(entry));
+    // 16.2. The status line tells of the contents pass, whether or not this
+    // file could be loaded.
+    Label5.SetCaption(QStringLiteral("转换进行......"));
+    if (!loaded) {
         List2.AddItem(target + kNotRead);
         return true;
     }
-    const bool rich = platform::rtf::IsRtf(bytes);
     if (rich) {
-        if (!box->LoadFile(entry)) {
-            List2.AddItem(target + kNotRead);
-            return true;
-        }
         work.SetText(box->Text());
     } else {
         work.SetText(codepage::decode936(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
     }
     bytes = QByteArray();
-    // 16.2, 16.3.
-    Label5.SetCaption(QStringLiteral("转换进行......"));
+    // 16.3.
     Mod::TextToConvert = work.Text();
     // 16.4. Setting the converted text drops an RTF source's formatting.
     bool keepsFormatting = rich;

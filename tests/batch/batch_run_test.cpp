@@ -27,6 +27,9 @@ struct ContentsCase {
     const char* direction;
     QByteArray expected;     // the copy's bytes
 };
+// Failures name the case, not its bytes.
+inline void PrintTo(const ContentsCase& c, std::ostream* os) { *os << c.name; }
+
 
 class ContentsTest : public BatchTest, public testing::WithParamInterface<ContentsCase> {};
 
@@ -155,6 +158,9 @@ struct SameFolderCase {
     QStringList questions;    // "Q" the overwrite question, "ALL" its follow-up, "GIVEUP" the other
     bool converted;           // the three sources converted in place
 };
+// Failures name the case, not its bytes.
+inline void PrintTo(const SameFolderCase& c, std::ostream* os) { *os << c.label; }
+
 
 class SameFolderTest : public BatchTest, public testing::WithParamInterface<SameFolderCase> {};
 
@@ -289,6 +295,19 @@ TEST_F(BatchTest, MissingHiddenFolderAndFifoSourcesAreReportedAsMissing) {
     EXPECT_EQ(dialogs.Asked()[0].title, QStringLiteral("提示"));
     EXPECT_EQ(Items(batch.List2), QStringList({out + "ok.txt"}));
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({"ok.txt"}));
+}
+
+TEST_F(BatchTest, AnEntryEndingInTheSeparatorIsNeitherSavedNorListed) {
+    QDir(src).mkdir(QStringLiteral("sub"));
+    Write(src + "sub/inner.txt", kGbk);
+    Write(src + "ok.txt", kGbk);
+    Prepare({src + "sub/", src + "ok.txt"}, out, kGbkToBig5, true, false);
+    platform::ScriptedDialogs dialogs;
+    batch.Command4_Click();
+    EXPECT_EQ(Prompts(dialogs), QStringList({src + "sub/原文件不存在!"}));
+    EXPECT_EQ(Items(batch.List2), QStringList({out + "ok.txt"}));
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList({"ok.txt"}));
+    EXPECT_EQ(Read(src + "sub/inner.txt"), kGbk);
 }
 
 TEST_F(BatchTest, AnUnknownDirectionLeavesNamesAsTheyAre) {
@@ -499,6 +518,18 @@ TEST_F(BatchTest, ASourceThatCannotBeReadWritesNothingUnderItsName) {
     EXPECT_EQ(Items(batch.List2), QStringList({out + "good.txt", out + "mem  (原文件无法读取，未转换)"}));
 }
 
+TEST_F(BatchTest, TheStatusLineTellsOfTheContentsPassEvenWhenTheFileCannotBeRead) {
+    Prepare({QStringLiteral("/proc/self/mem"), src + "missing.txt"}, out, kGbkToBig5, true, false);
+    batch.Label5.SetCaption(QStringLiteral("old"));
+    platform::ScriptedDialogs dialogs;
+    QString statusAtTheSecondFile;
+    dialogs.OnAsked([&](const platform::AskedDialog&) { statusAtTheSecondFile = batch.Label5.Caption(); });
+    batch.Command4_Click();
+    EXPECT_EQ(Prompts(dialogs), QStringList({src + "missing.txt原文件不存在!"}));
+    EXPECT_EQ(statusAtTheSecondFile, QStringLiteral("转换进行......"));
+    EXPECT_EQ(batch.Label5.Caption(), kEnd);
+}
+
 TEST_F(BatchTest, AFailedSaveKeepsWhatWasThereAndSaysSo) {
     Write(src + "a.txt", kGbk);
     Write(src + "b.txt", kGbk);
@@ -510,6 +541,65 @@ TEST_F(BatchTest, AFailedSaveKeepsWhatWasThereAndSaysSo) {
     EXPECT_EQ(Items(batch.List2), QStringList({out + "a.txt  (保存失败！)", out + "b.txt"}));
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList({"b.txt"})) << "no temporary file left";
 }
+
+// A symbolic link lying at a target name is never written through: the file
+// it points to (another file, the source itself, or a name not yet taken)
+// keeps its bytes, the link stays, and the run goes on with the next file.
+struct LinkCase {
+    const char* label;
+    const char* source;      // in src/
+    const char* link;        // in out/
+    const char* pointsTo;    // relative to the temporary folder
+    const char* direction;
+    bool names;
+    std::vector<int> answers;
+};
+// Failures name the case, not its bytes.
+inline void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.label; }
+
+
+class LinkAtTargetTest : public BatchTest, public testing::WithParamInterface<LinkCase> {};
+
+TEST_P(LinkAtTargetTest, IsSkippedWithAMessageAndNothingIsWrittenThroughIt) {
+    const LinkCase& c = GetParam();
+    const QString source = src + QString::fromUtf8(c.source);
+    const QString link = out + QString::fromUtf8(c.link);
+    const QString pointsTo = root + QString::fromUtf8(c.pointsTo);
+    Write(source, kGbk);
+    Write(src + "b.txt", kGbk);
+    Write(root + "elsewhere.txt", "precious");
+    const QByteArray before = Read(pointsTo);
+    ASSERT_TRUE(QFile::link(pointsTo, link));
+    Prepare({source, src + "b.txt"}, out, QString::fromUtf8(c.direction), true, c.names);
+    platform::ScriptedDialogs dialogs;
+    for (int a : c.answers) dialogs.Answer(DialogAnswer::Button(a));
+    batch.Command4_Click();
+
+    EXPECT_EQ(Read(pointsTo), before) << "nothing written through the link";
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), QFileInfo(pointsTo).absoluteFilePath()) << "the link stays";
+    EXPECT_EQ(Read(source), kGbk);
+    EXPECT_EQ(dialogs.Remaining(), 0);
+    ASSERT_FALSE(Prompts(dialogs).isEmpty());
+    EXPECT_EQ(Prompts(dialogs).back(), link + QStringLiteral("是符号链接！跳过此文件！"));
+    // The next file is converted as usual.
+    const QString next = out + (c.names ? QStringLiteral("622E747874") : QStringLiteral("b.txt"));
+    EXPECT_EQ(Items(batch.List2), QStringList({next}));
+    EXPECT_EQ(QFileInfo(next).isSymLink(), false);
+    EXPECT_EQ(batch.Label5.Caption(), kEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinkAtTargetTest,
+    testing::Values(LinkCase{"TextCopyOverALinkToAnotherFile", "a.txt", "a.txt", "elsewhere.txt", "GBK简->BIG5", false, {}},
+                    LinkCase{"RtfCopyOverALinkToAnotherFile", "a.rtf", "a.rtf", "elsewhere.txt", "GBK简->BIG5", false, {}},
+                    LinkCase{"DanglingLinkCreatesNothing", "a.txt", "a.txt", "nothing.txt", "GBK简->BIG5", false, {}},
+                    LinkCase{"ConvertedNameIsALink", "a.txt", "612E747874", "elsewhere.txt", "字符->内码", true, {}},
+                    // The link leads back to the source: the same-file question
+                    // comes first, and even after Yes the source is not written
+                    // through the link.
+                    LinkCase{"LinkToTheSourceAfterYes", "a.txt", "a.txt", "src/a.txt", "GBK简->BIG5", false,
+                             {kYes, kYes}}),
+    [](const testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.label); });
 
 TEST_F(BatchTest, OverwritingTheSourceInPlaceReplacesItWhole) {
     // The copy is written beside the source and renamed over it: a hard link

@@ -1,6 +1,8 @@
 // The batch window: how files come into its list, its folder choice, its
 // switches, and how it opens and closes.
 #include <QFileInfo>
+#include <QTimer>
+#include <QtTest/QTest>
 
 #include "BatchFixture.h"
 #include "codepage/Codepage.h"
@@ -37,6 +39,71 @@ TEST_F(BatchTest, BatchSelectionListsTheChosenFilesInOrderAndOpensTheWindow) {
     EXPECT_EQ(asked.file.flags, kMultiSelectFlags);
     EXPECT_TRUE(main.CommonDialog1.CancelError());
     EXPECT_EQ(main.CommonDialog1.MaxFileSize(), 32767);
+}
+
+// The main window's button "批 量 转 换", clicked as a user clicks it.
+TEST_F(BatchTest, TheMainWindowsBatchButtonAsksForFilesAndOpensTheBatchWindowWithThem) {
+    Write(src + "a.txt", "a");
+    Write(src + "b.htm", "b");
+    QDir(root).mkdir(QStringLiteral("other"));
+    Write(root + "other/c.rtf", "c");
+    batch.Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(main.Command1[8].Caption(), QStringLiteral("批 量 转 换"));
+    platform::ScriptedDialogs dialogs;
+    dialogs.Answer(DialogAnswer::Cancel());
+    dialogs.Answer(DialogAnswer::Files({src + "a.txt", src + "b.htm"}));
+    dialogs.Answer(DialogAnswer::File(root + "other/c.rtf"));
+
+    QTest::mouseClick(main.Command1[8].widget(), Qt::LeftButton);
+    EXPECT_FALSE(batch.IsLoaded()) << "a cancelled selection opens nothing";
+
+    QTest::mouseClick(main.Command1[8].widget(), Qt::LeftButton);
+    ASSERT_TRUE(batch.IsLoaded());
+    EXPECT_TRUE(batch.Visible());
+    EXPECT_TRUE(main.Visible()) << "the main window stays beside it";
+    EXPECT_EQ(Items(batch.List1), QStringList({src + "a.txt", src + "b.htm"}));
+    EXPECT_EQ(batch.Text1.Text(), src);
+
+    // A second selection while the window is open adds to its list; the
+    // target folder stays that of the first entry.
+    QTest::mouseClick(main.Command1[8].widget(), Qt::LeftButton);
+    EXPECT_EQ(Items(batch.List1), QStringList({src + "a.txt", src + "b.htm", root + "other/c.rtf"}));
+    EXPECT_EQ(batch.Text1.Text(), src);
+
+    ASSERT_EQ(dialogs.Asked().size(), 3u);
+    for (const platform::AskedDialog& asked : dialogs.Asked()) {
+        EXPECT_EQ(asked.kind, DialogKind::OpenFile);
+        EXPECT_EQ(asked.title, QStringLiteral("批量选择文件"));
+        EXPECT_EQ(asked.file.flags, kMultiSelectFlags);
+    }
+    EXPECT_EQ(Prompts(dialogs), QStringList());
+}
+
+TEST_F(BatchTest, TheMainWindowsBatchButtonIsSetAsideWhileARunConverts) {
+    for (const char* n : {"a.txt", "b.txt"}) Write(src + n, kGbk);
+    Write(src + "c.txt", kGbk);
+    Prepare({src + "a.txt", src + "b.txt"}, out, kGbkToBig5, true, false);
+    platform::ScriptedDialogs dialogs;
+    dialogs.Answer(DialogAnswer::File(src + "c.txt"));
+    bool clicked = false;
+    QTimer::singleShot(0, [&] {
+        clicked = true;
+        EXPECT_TRUE(batch.Running());
+        main.Command1_Click(8);
+    });
+    batch.Command4_Click();
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(dialogs.Remaining(), 1) << "no dialog was asked during the run";
+    EXPECT_EQ(Items(batch.List1), QStringList({src + "a.txt", src + "b.txt"}));
+    EXPECT_EQ(Items(batch.List2), QStringList({out + "a.txt", out + "b.txt"}));
+    EXPECT_EQ(batch.Text1.Text(), out);
+
+    // Once the run has ended the button works again.
+    main.Command1_Click(8);
+    EXPECT_EQ(dialogs.Remaining(), 0);
+    EXPECT_EQ(Items(batch.List1), QStringList({src + "a.txt", src + "b.txt", src + "c.txt"}));
+    EXPECT_EQ(batch.Text1.Text(), src);
 }
 
 TEST_F(BatchTest, ASecondSelectionKeepsTheOldEntriesAndTakesTheFirstEntrysFolder) {
@@ -158,9 +225,13 @@ TEST_F(BatchTest, TickingNamesOnlyPutsTheFirstEntrysFolderIntoTheTargetFolder) {
 }
 
 struct StripCase {
+    const char* label;
     const char* path;
     const char* name;
 };
+// Failures name the case, not its bytes.
+inline void PrintTo(const StripCase& c, std::ostream* os) { *os << c.label; }
+
 class StripPathTest : public BatchTest, public testing::WithParamInterface<StripCase> {};
 TEST_P(StripPathTest, BothWindowsGiveThePartAfterTheLastSeparator) {
     const QString path = QString::fromUtf8(GetParam().path);
@@ -168,9 +239,13 @@ TEST_P(StripPathTest, BothWindowsGiveThePartAfterTheLastSeparator) {
     EXPECT_EQ(main.StripPath(path), QString::fromUtf8(GetParam().name));
 }
 INSTANTIATE_TEST_SUITE_P(Cases, StripPathTest,
-                         testing::Values(StripCase{"/a/b/c.txt", "c.txt"}, StripCase{"c.txt", "c.txt"},
-                                         StripCase{"/a/b/", ""}, StripCase{"/", ""}, StripCase{"", ""},
-                                         StripCase{"a\\b.txt", "a\\b.txt"}, StripCase{"/中文/名字.htm", "名字.htm"}));
+                         testing::Values(StripCase{"FullPath", "/a/b/c.txt", "c.txt"},
+                                         StripCase{"BareName", "c.txt", "c.txt"},
+                                         StripCase{"FolderWithItsSeparator", "/a/b/", ""},
+                                         StripCase{"Root", "/", ""}, StripCase{"Empty", "", ""},
+                                         StripCase{"BackslashIsNoSeparator", "a\\b.txt", "a\\b.txt"},
+                                         StripCase{"ChineseNames", "/中文/名字.htm", "名字.htm"}),
+                         [](const testing::TestParamInfo<StripCase>& info) { return std::string(info.param.label); });
 
 TEST_F(BatchTest, DesignAndLoad) {
     Mod::BatchMode = 0;

@@ -25,12 +25,16 @@ QStringList NamesOf(const FileSelection& s) {
 }
 
 struct SplitCase {
+    const char* label;
     const char* fileName;  // "|" stands for NUL
     const char* current;
     int count;
     const char* folder;
     QStringList names;
 };
+// Failures name the case, not its bytes.
+inline void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.label; }
+
 
 class SplitTest : public testing::TestWithParam<SplitCase> {};
 
@@ -50,20 +54,21 @@ TEST_P(SplitTest, GivesFolderAndNames) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitTest,
     testing::Values(
-        SplitCase{"/docs/a.txt", "/docs", 1, "/docs/", {"a.txt"}},
-        SplitCase{"/a.txt", "/", 1, "/", {"a.txt"}},
-        SplitCase{"/docs|a.txt|b.txt", "/docs", 2, "/docs/", {"a.txt", "b.txt"}},
-        SplitCase{"/docs|a.txt|b.txt|", "/docs", 3, "/docs/", {"a.txt", "b.txt", ""}},
-        SplitCase{"/docs|a.txt||b.txt", "/docs", 3, "/docs/", {"a.txt", "", "b.txt"}},
-        SplitCase{"/|a.txt|b.txt", "/", 2, "/", {"a.txt", "b.txt"}},
+        SplitCase{"OneFile", "/docs/a.txt", "/docs", 1, "/docs/", {"a.txt"}},
+        SplitCase{"OneFileInTheRoot", "/a.txt", "/", 1, "/", {"a.txt"}},
+        SplitCase{"TwoFiles", "/docs|a.txt|b.txt", "/docs", 2, "/docs/", {"a.txt", "b.txt"}},
+        SplitCase{"TrailingNulGivesAnEmptyName", "/docs|a.txt|b.txt|", "/docs", 3, "/docs/", {"a.txt", "b.txt", ""}},
+        SplitCase{"TwoNulsInARowGiveAnEmptyName", "/docs|a.txt||b.txt", "/docs", 3, "/docs/", {"a.txt", "", "b.txt"}},
+        SplitCase{"TwoFilesInTheRoot", "/|a.txt|b.txt", "/", 2, "/", {"a.txt", "b.txt"}},
         // A current folder that is a shorter leading part of the chosen one:
         // the name keeps the rest of the path, and folder + name still hold.
-        SplitCase{"/docs/sub/a.txt", "/docs", 1, "/docs/", {"sub/a.txt"}},
+        SplitCase{"ShorterCurrentFolderKeepsTheRestInTheName", "/docs/sub/a.txt", "/docs", 1, "/docs/", {"sub/a.txt"}},
         // One that is not a leading part gives wrong names (reported later as
         // missing files).
-        SplitCase{"/data/a.txt", "/docs", 1, "/docs/", {"a.txt"}},
-        SplitCase{"/docs/我的/中文.txt", "/docs/我的", 1, "/docs/我的/", {"中文.txt"}},
-        SplitCase{"/docs", "/docs", 1, "/docs/", {""}}));
+        SplitCase{"UnrelatedCurrentFolderGivesWrongNames", "/data/a.txt", "/docs", 1, "/docs/", {"a.txt"}},
+        SplitCase{"ChineseFolderAndName", "/docs/我的/中文.txt", "/docs/我的", 1, "/docs/我的/", {"中文.txt"}},
+        SplitCase{"TextEqualToTheFolderGivesOneEmptyName", "/docs", "/docs", 1, "/docs/", {""}}),
+    [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.label); });
 
 TEST(SplitFileNames, CurrentFolderLongerThanTheTextFailsWithItsMessageAndAnEmptyRecord) {
     platform::ScriptedDialogs dialogs;
@@ -97,16 +102,22 @@ TEST(SplitFileNames, LeavesItsInputAlone) {
 }
 
 struct FolderCase {
+    const char* label;
     const char* fileName;
     const char* folder;
 };
+// Failures name the case, not its bytes.
+inline void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.label; }
+
 class DialogFolderTest : public testing::TestWithParam<FolderCase> {};
 TEST_P(DialogFolderTest, IsTheFolderAsTheDialogSpelledIt) {
     EXPECT_EQ(ModDlgSelectFileInfo::DialogFolder(Nul(GetParam().fileName)), QString::fromUtf8(GetParam().folder));
 }
 INSTANTIATE_TEST_SUITE_P(Cases, DialogFolderTest,
-                         testing::Values(FolderCase{"/docs/a.txt", "/docs"}, FolderCase{"/a.txt", "/"},
-                                         FolderCase{"/link/sub|a.txt|b.txt", "/link/sub"},
-                                         FolderCase{"/|a|b", "/"}));
+                         testing::Values(FolderCase{"OneFile", "/docs/a.txt", "/docs"},
+                                         FolderCase{"OneFileInTheRoot", "/a.txt", "/"},
+                                         FolderCase{"SeveralFiles", "/link/sub|a.txt|b.txt", "/link/sub"},
+                                         FolderCase{"SeveralFilesInTheRoot", "/|a|b", "/"}),
+                         [](const testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.label); });
 
 }  // namespace
