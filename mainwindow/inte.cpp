@@ -212,17 +212,9 @@ void inte::Fetched(const std::optional<QString>& body) {
     Step([&] {
         if (m.WebBrowser1) m.WebBrowser1->Navigate(scratch);
     });
-    // 17. Case matters: only the lower-case declaration counts.
-    const std::u16string text = pane ? pane->Text() : std::u16string();
-    const std::size_t found = text.find(u"charset=big5");
-    th::CharsetPos = found == std::u16string::npos ? 0 : static_cast<std::int32_t>(found + 1);
-    // 18. The code type from the declaration; the detector does not run.
-    Step([&] {
-        const int option = th::CharsetPos > 0 ? 0 : 1;
-        m.Option1[option].SetValue(true);
-        m.Label2.SetCaption(m.Option1[option].Caption());
-        m.Label11.SetCaption(m.Option1[option].Caption());
-    });
+    // 17, 18. The code type from the page's declaration, as a load of a web
+    // page takes it; the detector does not run.
+    Step([&] { m.TakeCodeTypeFromPageDeclaration(); });
     // 19. The web pane shows the scratch page, not a file of the user's.
     Mod::PreviewOwnFile = 0;
     // 20. The window closes; its unload gives the pane the focus.

@@ -130,6 +130,11 @@ public:
     void RichTextBox1_Change();
     // Loads th::CurrentFile (in th::CurrentFolder) into the panes.
     void LoadDocument();
+    // A web page's code type from its text: "BIG5" when the editing pane holds
+    // the exact lower-case "charset=big5" (its position, from 1, goes to
+    // th::CharsetPos), "GBK" otherwise; shown in Option1, Label2 and Label11.
+    // The detector does not run. Loading and the web-page import share it.
+    void TakeCodeTypeFromPageDeclaration();
 
     // The window's outline, in pixels from its top-left corner.
     static const std::vector<QPoint>& OutlinePoints();

@@ -128,12 +128,7 @@ void qvzh::LoadDocument() {
             Text2.SetVisible(false);
             if (!box.LoadFile(file)) return;
             if (webPage) {
-                // The page's own declaration decides, exactly as written.
-                th::CharsetPos = static_cast<std::int32_t>(box.Text().find(u"charset=big5") + 1);
-                const int option = th::CharsetPos > 0 ? 0 : 1;
-                Option1[option].SetValue(true);
-                Label2.SetCaption(Option1[option].Caption());
-                Label11.SetCaption(Label2.Caption());
+                TakeCodeTypeFromPageDeclaration();
                 saveScratch();
                 Command8.SetEnabled(true);
             } else {
@@ -156,6 +151,17 @@ void qvzh::LoadDocument() {
     }
     // 8.
     Label9.SetVisible(WebBrowser1->Visible());
+}
+
+void qvzh::TakeCodeTypeFromPageDeclaration() {
+    // The page's own declaration decides, exactly as written.
+    const std::u16string text = RichTextBox1 ? RichTextBox1->Text() : std::u16string();
+    const std::size_t found = text.find(u"charset=big5");
+    th::CharsetPos = found == std::u16string::npos ? 0 : static_cast<std::int32_t>(found + 1);
+    const int option = th::CharsetPos > 0 ? 0 : 1;
+    Option1[option].SetValue(true);
+    Label2.SetCaption(Option1[option].Caption());
+    Label11.SetCaption(Option1[option].Caption());
 }
 
 void qvzh::File1_Click() {

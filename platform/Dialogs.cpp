@@ -111,15 +111,30 @@ int RealMsgBox(const QString& prompt, int style, const QString& title) {
     return cancel;
 }
 
-// "desc|patterns|desc|patterns|" as Qt name filters "desc (p1 p2)".
+// "desc|patterns|desc|patterns|" as Qt name filters "desc (p1 p2)". A
+// description that already ends in its own patterns in brackets, as
+// "TEXT文件(*.txt)" does, is shown as it stands rather than with the
+// patterns a second time.
 QStringList NameFilters(const QString& filter) {
+    static const QRegularExpression kSeparators(QStringLiteral("[;,]"));
+    static const QRegularExpression kListed(QStringLiteral("[;, ]+"));
     QStringList out;
     const QStringList parts = filter.split(QLatin1Char('|'));
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QStringList patterns;
-        for (const QString& p : parts[i + 1].split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts))
-            patterns << p.trimmed();
-        out << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        for (const QString& p : parts[i + 1].split(kSeparators, Qt::SkipEmptyParts)) {
+            const QString pattern = p.trimmed();
+            if (!pattern.isEmpty()) patterns << pattern;
+        }
+        const QString& desc = parts[i];
+        const QString joined = patterns.join(QLatin1Char(' '));
+        const qsizetype open = desc.lastIndexOf(QLatin1Char('('));
+        if (open >= 0 && desc.endsWith(QLatin1Char(')')) &&
+            desc.mid(open + 1, desc.size() - open - 2).split(kListed, Qt::SkipEmptyParts) == patterns) {
+            out << desc.left(open) + QLatin1Char('(') + joined + QLatin1Char(')');
+            continue;
+        }
+        out << desc + QStringLiteral(" (") + joined + QLatin1Char(')');
     }
     return out;
 }

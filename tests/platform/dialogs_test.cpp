@@ -1,5 +1,8 @@
 // Message boxes and dialogs answered by script; the common dialog control.
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -169,4 +172,34 @@ TEST(ScriptedFolderDialog, ChosenFolderOrNothing) {
     EXPECT_EQ(BrowseForFolder("t"), std::nullopt);
     EXPECT_EQ(script.Asked()[0].kind, DialogKind::Folder);
     EXPECT_EQ(script.Asked()[0].title, QString::fromUtf16(u"请选择文件目录并按确定键："));
+}
+
+// The real dialog lists each filter once: a description that already names its
+// patterns in brackets keeps them, one without gets them added.
+TEST(RealFileDialog, ListsEachFiltersPatternsOnce) {
+    ASSERT_FALSE(DialogsScripted());
+    KeepCurrentFolder keep;
+    QStringList shown;
+    QString chosen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            if (!dialog || !dialog->isVisible()) continue;
+            shown = dialog->nameFilters();
+            chosen = dialog->selectedNameFilter();
+            dialog->reject();
+        }
+    });
+    poll.start(20);
+    FileDialogRequest request;
+    request.filter = QStringLiteral(
+        "TEXT文件(*.txt)|*.txt|网页 (*.htm;*.html)|*.htm;*.html|Pictures|*.jpg,*.gif|All (*.*)|*.txt|");
+    request.filterIndex = 2;
+    const FileDialogResult result = ShowFileDialog(request);
+    poll.stop();
+    EXPECT_FALSE(result.accepted);
+    EXPECT_EQ(shown, QStringList({QStringLiteral("TEXT文件(*.txt)"), QStringLiteral("网页 (*.htm *.html)"),
+                                  QStringLiteral("Pictures (*.jpg *.gif)"), QStringLiteral("All (*.*) (*.txt)")}));
+    EXPECT_EQ(chosen, QStringLiteral("网页 (*.htm *.html)"));
 }
