@@ -119,7 +119,10 @@ QStringList NameFilters(const QString& filter) {
         QStringList patterns;
         for (const QString& p : parts[i + 1].split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts))
             patterns << p.trimmed();
-        out << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        // A description that already ends in its own patterns ("TEXT文件(*.txt)")
+        // is shown as it stands, not with the patterns a second time.
+        const QString shown = QLatin1Char('(') + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        out << (parts[i].endsWith(shown) ? parts[i] : parts[i] + QLatin1Char(' ') + shown);
     }
     return out;
 }
