@@ -200,6 +200,8 @@ TEST_F(CommandButtonsTest, RenamedNameOfAnExistingFileAsksFirst) {
         EXPECT_EQ(question.kind, DialogKind::MsgBox);
         EXPECT_EQ(question.title, QStringLiteral("提示"));
         EXPECT_EQ(question.style & 0xF, platform::vbYesNo);
+        // Replacing is never the default answer.
+        EXPECT_EQ(question.style & 0xF00, platform::vbDefaultButton2);
         EXPECT_TRUE(question.prompt.contains(folder_ + "b.txt"));
         EXPECT_EQ(Read(folder_ + "b.txt"), "keep me");
         EXPECT_FALSE(QFile::exists(folder_ + "b.html"));
