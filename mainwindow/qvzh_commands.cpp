@@ -158,11 +158,12 @@ void qvzh::SaveEditorTextAs() {
 
     // The user agreed to replace the file they picked, not another one: when
     // the extension rule has turned the name into that of an existing file,
-    // ask first.
+    // ask first. Enter alone keeps the file.
     const QFileInfo info(target);
     if (target != picked && (info.exists() || info.isSymLink())) {
         const QString prompt = target + QStringLiteral("\r\n文件已存在，要替换它吗？");
-        if (platform::MsgBox(prompt, platform::vbYesNo + platform::vbExclamation, QStringLiteral("提示")) !=
+        if (platform::MsgBox(prompt, platform::vbYesNo + platform::vbExclamation + platform::vbDefaultButton2,
+                             QStringLiteral("提示")) !=
             platform::vbYes) {
             th::SaveAsName = savedBefore;
             CommonDialog1.SetFileName(QString::fromStdU16String(savedBefore));

@@ -90,6 +90,9 @@ void qvzh::Command5_Click() {
         Command9.SetVisible(false);
         Command10.SetVisible(false);
         Label6[1].SetVisible(false);
+        // The page's mode label goes with the page: left over the widened
+        // editor it would switch a page nobody sees into editing.
+        Label9.SetVisible(false);
         // The three buttons move into the places of the hidden ones.
         Command3.SetLeft(Command10.Left());
         Command8.SetLeft(Command9.Left());
@@ -107,6 +110,7 @@ void qvzh::Command5_Click() {
         Command9.SetVisible(true);
         Command10.SetVisible(true);
         Label6[1].SetVisible(true);
+        Label9.SetVisible(WebBrowser1->Visible());
         const int w = Command5.Width();
         Command3.SetLeft(Frame3.Left() - 3 * w - 50);
         Command8.SetLeft(Frame3.Left() - 2 * w - 50);

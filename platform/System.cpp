@@ -1,5 +1,6 @@
 #include "platform/System.h"
 
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStorageInfo>
@@ -140,6 +143,21 @@ bool ShellOpen(const QString& fileOrUrl) {
     else
         url = QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
     if (ShellOpenHook()) return ShellOpenHook()(url);
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // The desktop's opener works out a file's type with tools that stop at a
+    // name outside plain ASCII (the help file's) unless they run in a UTF-8
+    // locale. File names here are UTF-8 whatever this process's locale says,
+    // so the opener is started in one.
+    if (url.isLocalFile() && QString::fromLatin1(nl_langinfo(CODESET)).compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0) {
+        QProcess opener;
+        opener.setProgram(QStringLiteral("xdg-open"));
+        opener.setArguments({url.toLocalFile()});
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        opener.setProcessEnvironment(env);
+        return opener.startDetached();
+    }
+#endif
     return QDesktopServices::openUrl(url);
 }
 

@@ -1,7 +1,9 @@
 // The command buttons: Save As with its extension rule, restore, detect by
-// hand, help, the web page, the import's kept text and exit.
+// hand, help, the web page, exit, and the about box, batch and import windows
+// they open and close.
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -10,11 +12,14 @@
 #include <QUrl>
 
 #include "MainWindowFixture.h"
+#include "batch/pl.h"
 #include "codepage/Codepage.h"
 #include "engine/Mod.h"
 #include "engine/th.h"
 #include "mainwindow/ScratchPage.h"
 #include "mainwindow/TextWork.h"
+#include "mainwindow/inte.h"
+#include "mainwindow/qvgy.h"
 #include "platform/Dialogs.h"
 #include "platform/System.h"
 
@@ -58,6 +63,9 @@ protected:
     }
     void TearDown() override {
         platform::SetShellOpenHook(nullptr);
+        CloseIfOpen(platform::FormInstance<qvgy>());
+        CloseIfOpen(platform::FormInstance<inte>());
+        CloseIfOpen(platform::FormInstance<pl>());
         th::SaveAsName = saved_[0];
         th::CurrentFile = saved_[1];
         th::CurrentFolder = saved_[2];
@@ -73,6 +81,11 @@ protected:
         dialogs.Answer(DialogAnswer::File(picked, filter));
         w.Command1_Click(1);
     }
+
+    static void CloseIfOpen(platform::Form& form) {
+        if (form.IsLoaded()) form.Unload();
+    }
+    static bool Open(platform::Form& form) { return form.IsLoaded() && form.Visible(); }
 
     QTemporaryDir dir_;
     QString folder_;
@@ -187,6 +200,8 @@ TEST_F(CommandButtonsTest, RenamedNameOfAnExistingFileAsksFirst) {
         EXPECT_EQ(question.kind, DialogKind::MsgBox);
         EXPECT_EQ(question.title, QStringLiteral("提示"));
         EXPECT_EQ(question.style & 0xF, platform::vbYesNo);
+        // Replacing is never the default answer.
+        EXPECT_EQ(question.style & 0xF00, platform::vbDefaultButton2);
         EXPECT_TRUE(question.prompt.contains(folder_ + "b.txt"));
         EXPECT_EQ(Read(folder_ + "b.txt"), "keep me");
         EXPECT_FALSE(QFile::exists(folder_ + "b.html"));
@@ -361,8 +376,87 @@ TEST_F(CommandButtonsTest, HelpPathHasOneSeparator) {
 TEST_F(CommandButtonsTest, ImportKeepsTheEditorTextFirst) {
     Mod::OriginalText = u"old";
     w.RichTextBox1->SetText(u"before the import");
+    inte& import = platform::FormInstance<inte>();
+    ASSERT_FALSE(import.IsLoaded());
     w.Command1_Click(9);
     EXPECT_EQ(Mod::OriginalText, u"before the import");
+    EXPECT_TRUE(Open(import));
+    EXPECT_TRUE(Within(import.Text1.widget(), QApplication::focusWidget()) || !import.window()->isActiveWindow());
+    // The editor itself is left alone: the import replaces it only when a page arrives.
+    EXPECT_EQ(w.RichTextBox1->Text(), u"before the import");
+    // A second click brings the same window back, with what the editor holds now.
+    w.RichTextBox1->SetText(u"typed since");
+    w.Command1_Click(9);
+    EXPECT_EQ(Mod::OriginalText, u"typed since");
+    EXPECT_TRUE(Open(import));
+}
+
+TEST_F(CommandButtonsTest, AboutButtonOpensTheAboutBoxAndSaveAsOrDetectCloseIt) {
+    qvgy& about = platform::FormInstance<qvgy>();
+    ASSERT_FALSE(about.IsLoaded());
+    w.Command1_Click(0);
+    ASSERT_TRUE(Open(about));
+
+    // Save As closes it before its dialog shows, even when the dialog is cancelled.
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer(DialogAnswer::Cancel());
+        w.Command1_Click(1);
+        EXPECT_EQ(dialogs.Asked().size(), 1u);
+        EXPECT_FALSE(about.IsLoaded());
+    }
+    w.Command1_Click(0);
+    ASSERT_TRUE(Open(about));
+    w.RichTextBox1->SetText(codepage::decode936("\xA5\xB4\xB6\x7D\xA4\xE5\xC0\xC9"));
+    w.Command1_Click(6);
+    EXPECT_FALSE(about.IsLoaded());
+    EXPECT_EQ(w.Label2.Caption(), QStringLiteral("BIG5"));
+    // With the box closed, both still do their own work.
+    w.Command1_Click(6);
+    EXPECT_FALSE(about.IsLoaded());
+    ScriptedDialogs dialogs;
+    SaveAs(folder_ + "b", 1, dialogs);
+    EXPECT_TRUE(QFile::exists(folder_ + "b.txt"));
+    // The other buttons leave an open box alone.
+    w.Command1_Click(0);
+    w.Command1_Click(3);
+    EXPECT_TRUE(Open(about));
+}
+
+TEST_F(CommandButtonsTest, BatchButtonPutsTheChosenFilesIntoTheBatchWindow) {
+    Write(folder_ + "one.txt", "1");
+    Write(folder_ + "two.htm", "2");
+    pl& batch = platform::FormInstance<pl>();
+    ASSERT_FALSE(batch.IsLoaded());
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer(DialogAnswer::Cancel());
+        w.Command1_Click(8);
+        ASSERT_EQ(dialogs.Asked().size(), 1u);
+        EXPECT_EQ(dialogs.Asked()[0].kind, DialogKind::OpenFile);
+        EXPECT_FALSE(batch.IsLoaded()) << "a cancelled selection opens nothing";
+    }
+    ScriptedDialogs dialogs;
+    dialogs.Answer(DialogAnswer::Files({folder_ + "one.txt", folder_ + "two.htm"}));
+    w.Command1_Click(8);
+    ASSERT_EQ(dialogs.Asked().size(), 1u);
+    EXPECT_NE(dialogs.Asked()[0].file.flags & platform::cdlOFNAllowMultiselect, 0);
+    ASSERT_TRUE(Open(batch));
+    QStringList listed;
+    for (int i = 0; i < batch.List1.ListCount(); ++i) listed << batch.List1.List(i);
+    EXPECT_EQ(listed, (QStringList{folder_ + "one.txt", folder_ + "two.htm"}));
+    EXPECT_EQ(batch.Text1.Text(), folder_);
+    // Nothing in the main window changed.
+    EXPECT_EQ(w.RichTextBox1->Text(), kText);
+    EXPECT_EQ(QString::fromStdU16String(th::CurrentFile), folder_ + "a.txt");
+
+    // Save As afterwards offers one file again, not what the selection left.
+    ScriptedDialogs save;
+    SaveAs(folder_ + "c", 1, save);
+    ASSERT_EQ(save.Asked().size(), 1u);
+    EXPECT_EQ(save.Asked()[0].file.flags & platform::cdlOFNAllowMultiselect, 0);
+    EXPECT_EQ(save.Asked()[0].title, QString());
+    EXPECT_EQ(Read(folder_ + "c.txt"), Bytes936(kText));
 }
 
 TEST_F(CommandButtonsTest, ExitEndsTheProgram) {

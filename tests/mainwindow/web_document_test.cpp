@@ -202,7 +202,10 @@ TEST_F(WebDocumentTest, Label9TurnsDarkRedUnderThePointer) {
 
 TEST_F(WebDocumentTest, EditorWidensOverThePreviewAndNarrowsToTheFramesPlaces) {
     ASSERT_TRUE(w.WebBrowser1->Visible());
+    w.Label9.SetVisible(true);
     w.Command5.RaiseClick();
+    // The mode label of the page, now hidden, is not left over the editor.
+    EXPECT_FALSE(w.Label9.Visible());
     EXPECT_EQ(w.RichTextBox1->Width(), 8905);
     EXPECT_FALSE(w.Text2.Visible());
     EXPECT_FALSE(w.WebBrowser1->Visible());
@@ -228,6 +231,8 @@ TEST_F(WebDocumentTest, EditorWidensOverThePreviewAndNarrowsToTheFramesPlaces) {
     EXPECT_TRUE(w.Command9.Visible());
     EXPECT_TRUE(w.Command10.Visible());
     EXPECT_TRUE(w.Label6[1].Visible());
+    // The simulated display shows, not the page: no mode label over it.
+    EXPECT_FALSE(w.Label9.Visible());
     EXPECT_TRUE(Within(w.RichTextBox1, QApplication::focusWidget()) || !w.window()->isActiveWindow());
 }
 
