@@ -6,6 +6,7 @@
 #include "mainwindow/WindowPictures.h"
 #include "platform/Charset.h"
 #include "mainwindow/qvzh.h"
+#include "platform/RichTextBox.h"
 #include "platform/System.h"
 
 using platform::RGB;
@@ -128,17 +129,83 @@ void FindForm::Form_Load() {
 
 void FindForm::Form_MouseDown(int, int, float, float) { StartDrag(); }
 
+// One click's many searches: the window keeps its copy of the pane's text
+// meanwhile, and the pane lays itself out once, at the end.
+class FindForm::Batch {
+public:
+    explicit Batch(FindForm& form) : form_(form), outer_(form.batch_) {
+        form_.batch_ = true;
+        if (platform::RichTextBox* pane = Pane()) pane_.emplace(*pane);
+    }
+    ~Batch() {
+        pane_.reset();
+        form_.batch_ = outer_;
+        if (!outer_) form_.mirror_.reset();
+    }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+private:
+    FindForm& form_;
+    bool outer_;
+    std::optional<platform::RichTextBox::Batch> pane_;
+};
+
+namespace {
+// Characters the pane turns into or reads as line breaks: a replacement or
+// match holding one may not read back as it was written.
+bool ReadsBackAsWritten(const QString& s) {
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u == u'\r' || u == u'\n' || u == 0x2028 || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1 || u == 0xFFFC)
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
+qsizetype FindForm::Search(platform::RichTextBox& pane, const QString& strFind, qsizetype from, qsizetype& length) {
+    // Letter case is ignored by Unicode case folding (Qt::CaseInsensitive
+    // folds each character on both sides before comparing).
+    if (mirror_ && from >= mirror_->frontier) {
+        length = mirror_->base.size() + mirror_->shift;
+        if (from > length) return -1;
+        const qsizetype at = mirror_->base.indexOf(strFind, from - mirror_->shift, Qt::CaseInsensitive);
+        return at < 0 ? -1 : at + mirror_->shift;
+    }
+    QString text = QString::fromStdU16String(pane.Text());
+    length = text.size();
+    const qsizetype at = from > length ? -1 : text.indexOf(strFind, from, Qt::CaseInsensitive);
+    if (batch_) mirror_ = Mirror{std::move(text), 0, 0};
+    return at;
+}
+
+void FindForm::FollowReplacement(platform::RichTextBox& pane, qsizetype at, const QString& strFind,
+                                 qsizetype removed, const QString& strReplace) {
+    if (!mirror_) return;
+    const qsizetype length = mirror_->base.size() + mirror_->shift - removed + strReplace.size();
+    const qsizetype end = at + strReplace.size();
+    // The pane must hold just what was written, the caret after it;
+    // otherwise the next search reads the text afresh.
+    if (!ReadsBackAsWritten(strFind) || !ReadsBackAsWritten(strReplace) || pane.TextLength() != length ||
+        pane.SelStart() != end) {
+        mirror_.reset();
+        return;
+    }
+    mirror_->shift += strReplace.size() - removed;
+    mirror_->frontier = end;
+}
+
 bool FindForm::FindString(const QString& strFind, const QString& strReplace, std::int32_t lngStart,
                           std::int32_t lngEnd) {
     platform::RichTextBox* pane = Pane();
     if (!pane) return false;
     // 1. The main window becomes the active window; this one stays on top.
     pane->SetFocus();
-    // 2. Letter case is ignored by Unicode case folding (Qt::CaseInsensitive
-    // folds each character on both sides before comparing).
-    const QString text = QString::fromStdU16String(pane->Text());
-    if (lngStart < 1 || lngStart - 1 > text.size()) return false;
-    const qsizetype at = text.indexOf(strFind, lngStart - 1, Qt::CaseInsensitive);
+    // 2.
+    if (lngStart < 1) return false;
+    qsizetype length = 0;
+    const qsizetype at = Search(*pane, strFind, lngStart - 1, length);
     // 3.
     if (at < 0) return false;
     const std::int64_t pos = at + 1;
@@ -151,6 +218,7 @@ bool FindForm::FindString(const QString& strFind, const QString& strReplace, std
     // 6.
     if (ReplaceMode == 1) {
         pane->SetSelText(strReplace.toStdU16String());
+        FollowReplacement(*pane, at, strFind, strFind.size(), strReplace);
         ++ReplacedCount;
         Label1.SetCaption(FoundSoFar(FoundCount));
         Label2.SetCaption(ReplacedSoFar(ReplacedCount));
@@ -194,6 +262,7 @@ void FindForm::Findall_Click() {
     SetCaption(QStringLiteral("全文查找"));
     if (auto* pane = Pane()) pane->SetSelStart(0);
     const QString find = txtFind.Text(), replace = txtReplace.Text();
+    Batch batch(*this);
     // The count goes up before every search, the last, fruitless one too: it
     // ends one above the number of matches.
     do {
@@ -230,6 +299,7 @@ void FindForm::ReplaceAll_Click() {
     ReplaceMode = 1;
     if (auto* pane = Pane()) pane->SetSelStart(0);
     const QString find = txtFind.Text(), replace = txtReplace.Text();
+    Batch batch(*this);
     // Each search begins just after the text put in, so a replacement is
     // never searched again and the loop ends.
     do {

@@ -4,6 +4,7 @@
 // takes and colours it red; replaces one match at a time or all of them; and
 // counts in two status lines. It has no document of its own.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <QPoint>
@@ -11,6 +12,10 @@
 
 #include "platform/Controls.h"
 #include "platform/Form.h"
+
+namespace platform {
+class RichTextBox;
+}
 
 class FindForm : public platform::Form {
 public:
@@ -70,4 +75,23 @@ private:
     // first search ever), end at the text's end, the selection in red.
     void PrepareSearch();
     bool SearchTextMissing(platform::Label& status);
+
+    // The pane's text while one click's searches run (find all, replace
+    // all, replace), so that a search need not read the whole text back
+    // from the pane. Searches only go forward: after a replacement the text
+    // from its end on is still `base` from `frontier - shift` on.
+    struct Mirror {
+        QString base;
+        qsizetype frontier = 0;   // pane index where the mirrored tail begins
+        qsizetype shift = 0;      // pane index - base index within the tail
+    };
+    class Batch;
+    bool batch_ = false;
+    std::optional<Mirror> mirror_;
+    // The first match of strFind at or after the 0-based pane index `from`
+    // (-1 when none); the text's length in `length`.
+    qsizetype Search(platform::RichTextBox& pane, const QString& strFind, qsizetype from, qsizetype& length);
+    // After the pane's match at `at` (`removed` characters) became strReplace.
+    void FollowReplacement(platform::RichTextBox& pane, qsizetype at, const QString& strFind, qsizetype removed,
+                           const QString& strReplace);
 };

@@ -314,6 +314,32 @@ void RichTextBox::SetSelText(const std::u16string& text) {
     MarkBreaks(*document(), firstBlock, bareLf, endBare);
     cursor.endEditBlock();
     setTextCursor(cursor);
+    if (batchDepth_ > 0) {
+        // The document tells of the change only when the batch ends.
+        textCache_.reset();
+        index_.valid = false;
+        batchChanged_ = true;
+    }
+}
+
+RichTextBox::Batch::Batch(RichTextBox& box) : box_(box) {
+    if (box_.batchDepth_++ > 0) return;
+    box_.batchChanged_ = false;
+    cursor_ = QTextCursor(box_.document());
+    cursor_.beginEditBlock();
+}
+
+RichTextBox::Batch::~Batch() {
+    if (--box_.batchDepth_ > 0) return;
+    {
+        QuietScope quiet(box_);
+        cursor_.endEditBlock();
+    }
+    box_.textCache_.reset();
+    box_.index_.valid = false;
+    if (box_.batchChanged_) box_.RaiseChange();
+    // The caret was placed while the layout waited for the batch's end.
+    box_.ensureCursorVisible();
 }
 
 unsigned char RichTextBox::RemoveSelection(QTextCursor& cursor) {

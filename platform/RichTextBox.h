@@ -116,6 +116,22 @@ public:
     // Focus to the pane; its window becomes the active window.
     void SetFocus();
 
+    // A run of the program's own changes (a replace all, say), held while it
+    // lasts: the document is laid out once at its end, Change is raised once
+    // then when the text changed, and the run is one undo step. No event may
+    // be served while it is held.
+    class Batch {
+    public:
+        explicit Batch(RichTextBox& box);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        RichTextBox& box_;
+        QTextCursor cursor_;
+    };
+
     // Events. Change: after every change of the text, typed or set (once per
     // set); formatting alone is no change. MouseDown: Button 1 left, 2 right,
     // 4 middle; Shift 1 shift, 2 ctrl, 4 alt; X and Y in twips from the box's
@@ -183,6 +199,9 @@ private:
     // the document's change notices are then no Change of their own.
     int quietDepth_ = 0;
     friend class QuietScope;
+    // > 0 while a Batch is held; whether the text changed meanwhile.
+    int batchDepth_ = 0;
+    bool batchChanged_ = false;
 };
 
 }  // namespace platform

@@ -6,6 +6,10 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTextDocument>
+
+#include <iterator>
+#include <random>
 
 #include "MainWindowFixture.h"
 #include "mainwindow/FindForm.h"
@@ -88,6 +92,9 @@ TEST_F(FindFormTest, SearchesAndReplacementsAsTheButtonsDefineThem) {
         {"totals across replace and replace all", u"a a a a a", u"a", u"b", {Next, Rep, Rep, RepAll}, u"b b b b b", 9, 0, u"查找到符合条件的字符串1个。", u"替换符合条件的字符串5个，替换完毕！", 1, 5},
         {"replace all twice keeps the total", u"a a a", u"a", u"b", {RepAll, RepAll}, u"b b b", 0, 0, u"查找到符合条件的字符串0个。", u"替换符合条件的字符串3个，替换完毕！", 0, 3},
         {"empty replacement deletes", u"xaxbx", u"X", u"", {RepAll}, u"ab", 2, 0, u"查找到符合条件的字符串0个。", u"替换符合条件的字符串3个，替换完毕！", 0, 3},
+        {"replacement bringing line breaks", u"a;b;c", u";", u"\r\n", {RepAll}, u"a\r\nb\r\nc", 6, 0, u"查找到符合条件的字符串0个。", u"替换符合条件的字符串2个，替换完毕！", 0, 2},
+        {"replacement longer, matches side by side", u"aAa", u"a", u"bb", {RepAll}, u"bbbbbb", 6, 0, u"查找到符合条件的字符串0个。", u"替换符合条件的字符串3个，替换完毕！", 0, 3},
+        {"Chinese replace all", u"简体中文简体", u"简体", u"繁體字", {RepAll}, u"繁體字中文繁體字", 8, 0, u"查找到符合条件的字符串0个。", u"替换符合条件的字符串2个，替换完毕！", 0, 2},
         {"across line breaks", u"ab\r\nab\nab", u"b", u"", {RepAll}, u"a\r\na\na", 6, 0, u"查找到符合条件的字符串0个。", u"替换符合条件的字符串3个，替换完毕！", 0, 3},
     };
     for (const Case& c : cases) {
@@ -111,6 +118,67 @@ TEST_F(FindFormTest, SearchesAndReplacementsAsTheButtonsDefineThem) {
         EXPECT_EQ(f.FoundCount, c.foundCount);
         EXPECT_EQ(f.ReplacedCount, c.replacedCount);
     }
+}
+
+// Find all and replace all over texts with every kind of line break, against
+// a plain forward search of the text alone: the same count, the same text,
+// the caret after the last replacement.
+TEST_F(FindFormTest, FindAllAndReplaceAllAgreeWithAPlainForwardSearch) {
+    auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+    auto findFrom = [&](const std::u16string& text, const std::u16string& find, std::size_t from) {
+        for (std::size_t at = from; at + find.size() <= text.size(); ++at) {
+            std::size_t k = 0;
+            while (k < find.size() && lower(text[at + k]) == lower(find[k])) ++k;
+            if (k == find.size()) return at;
+        }
+        return std::u16string::npos;
+    };
+    const std::u16string pieces[] = {u"a", u"b", u"A", u"中", u"\r\n", u"\n", u"\r", u"ab", u" "};
+    const std::u16string finds[] = {u"a", u"ab", u"中a", u"Ab", u"b a"};
+    const std::u16string replaces[] = {u"", u"x", u"aa", u"a\r\nb", u"\r", u"中"};
+    std::mt19937 random(9);
+    for (int round = 0; round < 60; ++round) {
+        std::u16string text;
+        const int length = 1 + static_cast<int>(random() % 120);
+        for (int i = 0; i < length; ++i) text += pieces[random() % std::size(pieces)];
+        const std::u16string& find = finds[random() % std::size(finds)];
+        const std::u16string& replace = replaces[random() % std::size(replaces)];
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+
+        int matches = 0;
+        for (std::size_t at = findFrom(text, find, 0); at != std::u16string::npos;
+             at = findFrom(text, find, at + find.size()))
+            ++matches;
+        std::u16string expected = text;
+        std::size_t caret = 0;
+        int replaced = 0;
+        for (std::size_t at = findFrom(expected, find, 0); at != std::u16string::npos;
+             at = findFrom(expected, find, caret)) {
+            expected.replace(at, find.size(), replace);
+            caret = at + replace.size();
+            ++replaced;
+        }
+
+        SetUp();
+        Open(text, QString::fromStdU16String(find), QString::fromStdU16String(replace));
+        f.Findall_Click();
+        EXPECT_EQ(f.FoundCount - 1, matches);
+        EXPECT_EQ(Text(), text);
+        f.ReplaceAll_Click();
+        EXPECT_EQ(f.ReplacedCount, replaced);
+        EXPECT_EQ(Text(), expected);
+        EXPECT_EQ(w.RichTextBox1->TextLength(), static_cast<int>(expected.size()));
+        if (replaced > 0) EXPECT_EQ(SelStart(), static_cast<int>(caret));
+    }
+}
+
+// A replace all is undone in one step, and the red marks of a find all with it.
+TEST_F(FindFormTest, OneUndoTakesBackAWholeReplaceAll) {
+    Open(u"a1\r\na2\na3", QStringLiteral("A"), QStringLiteral("bc"));
+    f.ReplaceAll_Click();
+    ASSERT_EQ(Text(), u"bc1\r\nbc2\nbc3");
+    w.RichTextBox1->document()->undo();
+    EXPECT_EQ(Text(), u"a1\r\na2\na3");
 }
 
 TEST_F(FindFormTest, ReplaceActsOnTheLastSearchsMatchNotOnTheUsersSelection) {

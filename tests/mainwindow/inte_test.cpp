@@ -151,6 +151,22 @@ TEST_F(InteTest, APageBecomesTheDocumentWithItsCodeTypeFromTheDeclaration) {
     }
 }
 
+// Through the main window's button, as a user opens it: the text from before
+// the import is kept, and the restore puts it back over the imported page.
+TEST_F(InteTest, RestoreAfterAnImportPutsBackTheTextFromBefore) {
+    server.Page("/p", Bytes(u"<html>网页</html>"));
+    w.Command1_Click(9);
+    ASSERT_TRUE(i.IsLoaded());
+    i.Text1.SetText(QStringLiteral("http://127.0.0.1:%1/p").arg(server.Port()));
+    i.Command1.RaiseClick();
+    ASSERT_TRUE(Wait([&] { return !i.IsLoaded(); }));
+    ASSERT_EQ(w.RichTextBox1->Text(), u"<html>网页</html>");
+    EXPECT_EQ(ReadFile(folder.path() + QStringLiteral("/bak.htm")), Bytes(u"<html>网页</html>"));
+    w.RestoreOriginalText();
+    EXPECT_EQ(w.RichTextBox1->Text(), u"the text before");
+    EXPECT_EQ(w.Text2.Text(), QStringLiteral("the text before"));
+}
+
 TEST_F(InteTest, ARedirectIsFollowed) {
     server.Page("/new", "<p>moved here</p>");
     server.On("/old", {LoopbackHttpServer::Mode::Respond, LoopbackHttpServer::Response(302, "", "Location: /new\r\n"), 0});

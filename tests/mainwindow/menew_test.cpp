@@ -6,10 +6,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "MainWindowFixture.h"
 #include "engine/Mod.h"
+#include "engine/th.h"
 #include "mainwindow/FindForm.h"
 #include "mainwindow/TextWork.h"
 #include "mainwindow/menew.h"
@@ -320,6 +322,40 @@ TEST_F(MenewTest, RestorePutsTheKeptTextBack) {
     EXPECT_EQ(Text(), u"原来的文字");
     EXPECT_EQ(w.Text2.Text(), QStringLiteral("原来的文字"));
     EXPECT_EQ(Mod::OriginalText, u"原来的文字") << "restore can be repeated";
+}
+
+TEST_F(MenewTest, RestoreWithNothingKeptEmptiesBothPanes) {
+    Mod::OriginalText.clear();
+    w.RichTextBox1->SetText(u"something");
+    w.Text2.SetText(QStringLiteral("something"));
+    RightClick();
+    Choose(0);
+    EXPECT_EQ(Text(), u"");
+    EXPECT_EQ(w.Text2.Text(), QString());
+}
+
+// A web page, whatever the case of its name's ending, becomes the scratch
+// page; another file keeps its name.
+TEST_F(MenewTest, RestoreOfAWebPageMakesTheScratchPageTheCurrentFile) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    th::CurrentFolder = (folder.path() + QLatin1Char('/')).toStdU16String();
+    const std::u16string scratch = th::CurrentFolder + u"bak.htm";
+    const struct {
+        std::u16string file, after;
+    } cases[] = {
+        {u"/x/page.htm", scratch}, {u"/x/PAGE.HTML", scratch}, {u"/x/page.Htm", scratch}, {u"/x/notes.txt", u"/x/notes.txt"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromStdU16String(c.file).toStdString());
+        th::CurrentFile = c.file;
+        Mod::OriginalText = u"<p>kept</p>";
+        RightClick();
+        Choose(0);
+        EXPECT_EQ(th::CurrentFile, c.after);
+        EXPECT_EQ(Text(), u"<p>kept</p>");
+    }
+    th::CurrentFolder.clear();
+    th::CurrentFile.clear();
 }
 
 TEST_F(MenewTest, RestoreWaitsWhileAConversionRuns) {

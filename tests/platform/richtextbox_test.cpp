@@ -485,6 +485,50 @@ TEST(RichTextBoxEvents, ChangeFiresForTypedAndSetTextButNotForFormatting) {
     EXPECT_EQ(changes, 5);
 }
 
+TEST(RichTextBoxEvents, ABatchReadsEachChangeAtOnceAndAnnouncesThemOnce) {
+    RichTextBox box;
+    box.SetText(u"ab\r\nab\nab");
+    int changes = 0;
+    std::u16string seen;
+    box.Change = [&] {
+        ++changes;
+        seen = box.Text();
+    };
+    {
+        RichTextBox::Batch batch(box);
+        // Text, length and positions follow every change inside the batch,
+        // line breaks written in one included.
+        Select(box, 1, 1);
+        box.SetSelColor(255);
+        box.SetSelText(u"X\r\nY");
+        EXPECT_EQ(box.Text(), U(u"aX\r\nY\r\nab\nab"));
+        EXPECT_EQ(box.TextLength(), 12);
+        EXPECT_EQ(box.SelStart(), 5);
+        Select(box, 10, 2);
+        EXPECT_EQ(box.SelText(), U(u"ab"));
+        box.SetSelText(u"");
+        EXPECT_EQ(box.Text(), U(u"aX\r\nY\r\nab\n"));
+        EXPECT_EQ(box.SelStart(), 10);
+        EXPECT_EQ(changes, 0) << "announced when the batch ends";
+    }
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(seen, U(u"aX\r\nY\r\nab\n"));
+    // The whole run is one undo step.
+    box.document()->undo();
+    EXPECT_EQ(box.Text(), U(u"ab\r\nab\nab"));
+
+    // Formatting alone changes no text: no Change.
+    changes = 0;
+    {
+        RichTextBox::Batch batch(box);
+        Select(box, 0, 2);
+        box.SetSelColor(255);
+    }
+    EXPECT_EQ(changes, 0);
+    Select(box, 0, 2);
+    EXPECT_EQ(box.SelColor(), std::optional<platform::OleColor>(255));
+}
+
 TEST(RichTextBoxEvents, ChangeHandlerReadsTheNewText) {
     RichTextBox box;
     std::u16string seen;
