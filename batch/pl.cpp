@@ -30,6 +30,7 @@
 #include "platform/DoEvents.h"
 #include "platform/Rtf.h"
 #include "platform/System.h"
+#include "platform/Step.h"
 
 using platform::RGB;
 
@@ -52,13 +53,7 @@ platform::Picture Pic(const char* name) {
     return platform::Picture::Load(QStringLiteral(":/pictures/") + QLatin1String(name));
 }
 
-template <class F>
-void Step(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
+using platform::Step;
 
 // ---- Directions ---------------------------------------------------------------
 

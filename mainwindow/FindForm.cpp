@@ -8,6 +8,7 @@
 #include "mainwindow/qvzh.h"
 #include "platform/RichTextBox.h"
 #include "platform/System.h"
+#include "platform/Step.h"
 
 using platform::RGB;
 
@@ -28,13 +29,7 @@ QString ReplacedInAll(std::int32_t n) {
     return QStringLiteral("替换符合条件的字符串") + Number(n) + QStringLiteral("个，替换完毕！");
 }
 
-template <class F>
-void Step(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
+using platform::Step;
 
 }  // namespace
 

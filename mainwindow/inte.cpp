@@ -12,6 +12,7 @@
 #include "platform/Dialogs.h"
 #include "platform/DoEvents.h"
 #include "platform/System.h"
+#include "platform/Step.h"
 
 using platform::RGB;
 
@@ -26,13 +27,7 @@ constexpr platform::OleColor kWhite = RGB(255, 255, 255);
 constexpr platform::OleColor kStatusBack = RGB(255, 224, 192);
 constexpr platform::OleColor kButtonColour = RGB(232, 238, 240);
 
-template <class F>
-void Step(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
+using platform::Step;
 
 }  // namespace
 

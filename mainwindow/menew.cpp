@@ -13,6 +13,7 @@
 #include "mainwindow/qvzh.h"
 #include "platform/DoEvents.h"
 #include "platform/System.h"
+#include "platform/Step.h"
 
 using platform::RGB;
 
@@ -56,14 +57,7 @@ constexpr std::array<Separator, 4> kSeparators{{
 
 qvzh& Main() { return platform::FormInstance<qvzh>(); }
 
-// A step whose failure is passed over: the next step runs all the same.
-template <class F>
-void Step(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
+using platform::Step;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "platform/Charset.h"
 #include "mainwindow/qvzh.h"
 #include "platform/System.h"
+#include "platform/Step.h"
 
 using platform::RGB;
 
@@ -32,13 +33,7 @@ std::function<QString()>& NameSource() {
     return source;
 }
 
-template <class F>
-void Step(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
+using platform::Step;
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "platform/Charset.h"
 #include "platform/DoEvents.h"
 #include "platform/System.h"
+#include "platform/Step.h"
 
 // The pictures are compiled into the program; a static library has to ask for
 // its resources to be registered.
@@ -52,14 +53,7 @@ platform::Picture Pic(const char* name) {
     return platform::Picture::Load(QStringLiteral(":/pictures/") + QLatin1String(name));
 }
 
-// A step whose failure is passed over: the next step runs all the same.
-template <class F>
-void Step(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
+using platform::Step;
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "platform/Dialogs.h"
 #include "platform/DoEvents.h"
 #include "platform/System.h"
+#include "platform/Step.h"
 
 namespace {
 
@@ -33,14 +34,7 @@ bool IsWebPageName(const QString& path) {
     return ending == QLatin1String("HTM") || ending == QLatin1String("TML");
 }
 
-// A step whose failure is passed over: the next step runs all the same.
-template <class F>
-void Step(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
+using platform::Step;
 
 // The name the dialog returned without its extension: a "." among the last
 // five characters, looked for from the end, cuts it off there. The search

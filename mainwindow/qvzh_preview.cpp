@@ -17,6 +17,7 @@
 #include "mainwindow/qvzh.h"
 #include "platform/DoEvents.h"
 #include "platform/Form.h"
+#include "platform/Step.h"
 
 namespace {
 
@@ -26,13 +27,7 @@ QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
 // pane to take up its navigation.
 constexpr int kNavigationWaitMs = 1000;
 
-template <class F>
-void Step(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
+using platform::Step;
 
 std::u16string_view TrimSpaces(std::u16string_view line) {
     while (!line.empty() && line.front() == u' ') line.remove_prefix(1);
