@@ -167,7 +167,7 @@ std::u16string HexOfTextTakenFirst(const std::u16string& text) {
     char16_t* const out = result.data();
     for (std::int64_t i = 0; i <= n; ++i) {
         const unsigned b = bytes[i];
-        engine::CurrentHost().DoEvents();
+        engine::StepEvents();
         PutHex(out + 2 * i, b);
         if (i + 1 >= limit) [[unlikely]] {
             progress.AfterStep(i + 1);
@@ -271,7 +271,7 @@ bool CodeBlock(CodeCursor& at, std::size_t steps, const Digits& digits, engine::
     for (; steps > 0 && p <= n; --steps) {
         const std::size_t offset = p - 1;  // 0-based
         const std::size_t k = offset / 2;
-        if constexpr (Events) engine::CurrentHost().DoEvents();
+        if constexpr (Events) engine::StepEvents();
         if (!digits.Readable(offset + (p == n ? 1 : 2))) {
             readable = false;
             break;
