@@ -4,6 +4,9 @@
 // platform::DoEvents, and the chunk ends move the real progress bar. glibc
 // iconv GBK->BIG5 into a new buffer per call runs in the same process as the
 // peer. "event_runs" is how often pending events really ran per conversion.
+// The converters are handed Mod::TextToConvert while TextWork is held, as the
+// window's conversion hands them its text; WindowHostOwnText hands one a text
+// the window does not hold still, which it copies first.
 //
 //   host_bench [benchmark flags]      (QT_QPA_PLATFORM defaults to offscreen)
 #include <benchmark/benchmark.h>
@@ -22,6 +25,7 @@
 #include "engine/Host.h"
 #include "engine/Mod.h"
 #include "engine/Module2.h"
+#include "mainwindow/TextWork.h"
 #include "mainwindow/qvzh.h"
 #include "platform/Application.h"
 #include "platform/DoEvents.h"
@@ -64,14 +68,20 @@ engine::Host* g_windowHost = nullptr;  // the loaded main window's host
 
 using Converter = std::u16string (*)(const std::u16string&);
 
-// One converter, behind the window's host or the default one.
+// One converter, behind the window's host or the default one, called as the
+// window's conversion calls it: on Mod::TextToConvert while holding TextWork.
+// With `ownText` it is handed a text of the caller's own instead, which a
+// handler might change: then behind the window it keeps a copy.
 void Run(benchmark::State& state, Converter convert, const std::u16string& input, std::size_t inputBytes,
-         bool window) {
+         bool window, bool ownText = false) {
     engine::SetHost(window ? g_windowHost : nullptr);
+    const TextWork work;
+    Mod::TextToConvert = input;
+    const std::u16string& text = ownText ? input : Mod::TextToConvert;
     const long faults = MinorFaults();
     const long long runs = platform::DoEventsRuns();
     for (auto _ : state) {
-        std::u16string out = convert(input);
+        std::u16string out = convert(text);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -79,6 +89,7 @@ void Run(benchmark::State& state, Converter convert, const std::u16string& input
     state.counters["faults"] = static_cast<double>(MinorFaults() - faults) / iterations;
     state.counters["event_runs"] = static_cast<double>(platform::DoEventsRuns() - runs) / iterations;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(inputBytes));
+    Mod::TextToConvert.clear();
     engine::SetHost(g_windowHost);
 }
 
@@ -109,6 +120,10 @@ void BM_Iconv_GbkToBig5(benchmark::State& state) {
 BENCHMARK(BM_Iconv_GbkToBig5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 QORVELA_HOST_BENCH(GbkToBig5, Mod::GbkToBig5, GetTexts().gbk, GbkBytes())
+void BM_WindowHostOwnText_GbkToBig5(benchmark::State& state) {
+    Run(state, Mod::GbkToBig5, GetTexts().gbk, GbkBytes(), true, true);
+}
+BENCHMARK(BM_WindowHostOwnText_GbkToBig5)->Unit(benchmark::kMillisecond)->UseRealTime();
 QORVELA_HOST_BENCH(GbkSimplifiedToTraditional, Mod::GbkSimplifiedToTraditional, GetTexts().gbk, GbkBytes())
 QORVELA_HOST_BENCH(GbkTraditionalToSimplified, Mod::GbkTraditionalToSimplified, GetTexts().gbk, GbkBytes())
 QORVELA_HOST_BENCH(Big5ToGbkSimplified, Mod::Big5ToGbkSimplified, GetTexts().big5, Big5Bytes())

@@ -123,7 +123,9 @@ std::size_t CopyAndMeasure(const char16_t* text, std::size_t size, std::u16strin
     constexpr std::size_t kPiece = 8192;
     const Cp936& cp = Table936();
     copy.clear();
-    copy.reserve(size);
+    // Fresh memory for a large text, as for a large result: on small pages
+    // its first touches would cost more than copying it.
+    ReserveForLargeResult(copy, size);
     std::uint64_t tally = 0;
     for (std::size_t at = 0; at < size; at += kPiece) {
         const std::size_t count = std::min(kPiece, size - at);

@@ -25,6 +25,25 @@ public:
     virtual void SetCodeTypeLabel(const std::u16string& caption) {}
     virtual void SetCodeTypeCopyLabel(const std::u16string& caption) {}  // qvzh.Label11.Caption
     virtual void SelectCodeTypeOption(int index) {}              // qvzh.Option1(index).Value = True
+
+    // Whether nothing that can run while this host lets events run may change
+    // `text` (the variable a converter was handed) before the converter
+    // returns. Then the converter reads the text where it stands instead of
+    // keeping a copy of it. The default cannot tell and says no.
+    virtual bool HoldsStill(const std::u16string& text) const { return false; }
+
+    // Where a host keeps the number of DoEvents calls to come that will
+    // certainly do nothing but count themselves off (events are not due yet),
+    // or nullptr. The converters take such calls off the count instead of
+    // making them, which costs no call at all; a host that wants to see every
+    // call keeps nullptr.
+    int* QuietCalls() const { return quietCalls_; }
+
+protected:
+    void SetQuietCalls(int* count) { quietCalls_ = count; }
+
+private:
+    int* quietCalls_ = nullptr;
 };
 void SetHost(Host* host);   // nullptr puts the default back
 
@@ -34,6 +53,18 @@ extern Host* currentHost;
 // Inline: the converters ask for the host at every step, and a handler served
 // inside DoEvents may install another one.
 inline Host& CurrentHost() { return *detail::currentHost; }
+
+// One "let events run" step of a converter: a call its host counts as quiet
+// is only taken off the count.
+inline void StepEvents() {
+    Host& host = CurrentHost();
+    int* quiet = host.QuietCalls();
+    if (quiet && *quiet > 0) {
+        --*quiet;
+        return;
+    }
+    host.DoEvents();
+}
 
 // Whether the harmless default is installed: then no DoEvents call can run
 // anything, so nothing can change a converter's input while it works.

@@ -259,6 +259,39 @@ std::size_t ConvertBlock(Cursor& at, std::size_t blockEnd, const Source& src, en
             const char16_t* const ipEnd = in + blockEnd;
             char16_t* out = room + written;
             while (ip < ipEnd) {
+                if constexpr (Events) {
+                    // Steps whose DoEvents calls the host counts as quiet go
+                    // as a run without calls; the count is settled before
+                    // the host hears of anything else (a chunk end, a call
+                    // that is due).
+                    engine::Host& host = engine::CurrentHost();
+                    int* const quietCount = host.QuietCalls();
+                    const int quiet = quietCount ? *quietCount : 0;
+                    if (quiet > 0) {
+                        const char16_t* const start = ip;
+                        const char16_t* const runEnd =
+                            ipEnd - ip > quiet ? ip + quiet : ipEnd;
+                        bool chunkEnd = false;
+                        while (ip < runEnd) {
+                            const std::uint32_t m = fast[*ip];
+                            if (m == 0) break;
+                            *out++ = static_cast<char16_t>(m);
+                            p += m >> 16;
+                            ++ip;
+                            if (p >= limit) [[unlikely]] {
+                                chunkEnd = true;
+                                break;
+                            }
+                        }
+                        *quietCount -= static_cast<int>(ip - start);
+                        if (chunkEnd) {
+                            progress.AfterStep(p);
+                            limit = progress.Limit();
+                        }
+                        if (ip == start || (ip < runEnd && !chunkEnd)) break;  // a unit for the byte level
+                        continue;
+                    }
+                }
                 // Looked up before events run, so that the look-up overlaps
                 // the call: nothing a handler does can change the call's text
                 // or the map.
@@ -278,7 +311,7 @@ std::size_t ConvertBlock(Cursor& at, std::size_t blockEnd, const Source& src, en
             if (i >= blockEnd) break;
         }
         // One step at the byte level.
-        if constexpr (Events) engine::CurrentHost().DoEvents();
+        if constexpr (Events) engine::StepEvents();
         {
             const Cp936& cp = src.cp;
             const Form f = FormAt(cp, in, src.size, i);
@@ -329,13 +362,14 @@ template <Rule R>
 std::u16string Convert(const std::u16string& text, const ConverterTraits& traits) {
     // The text as it is now is the input of the whole call. With a window
     // installed, a handler served while events run may change the caller's
-    // variable, so the call keeps its own copy; with the default host nothing
-    // runs, and the text is read where it stands.
+    // variable, so the call keeps its own copy, unless the window holds that
+    // variable still; with the default host nothing runs, and the text is
+    // read where it stands.
     std::u16string copy;
     const char16_t* in = text.data();
     const std::size_t size = text.size();
     std::size_t bytes = 0;
-    if (engine::DefaultHostInstalled()) {
+    if (engine::DefaultHostInstalled() || engine::CurrentHost().HoldsStill(text)) {
         bytes = engine::units::EncodedLength(in, size);
     } else {
         bytes = engine::units::CopyAndMeasure(in, size, copy);

@@ -165,14 +165,32 @@ std::u16string HexOfTextTakenFirst(const std::u16string& text) {
     engine::ConversionProgress progress(n);
     std::int64_t limit = progress.Limit();
     char16_t* const out = result.data();
-    for (std::int64_t i = 0; i <= n; ++i) {
+    for (std::int64_t i = 0; i <= n;) {
+        // Steps whose DoEvents calls the host counts as quiet go as a run
+        // without calls, up to the next chunk end; the count is settled
+        // before the host hears of the chunk end.
+        engine::Host& host = engine::CurrentHost();
+        int* const quietCount = host.QuietCalls();
+        const int quiet = quietCount ? *quietCount : 0;
+        if (quiet > 0) {
+            const std::int64_t end = std::min({n + 1, i + quiet, std::max(limit, i + 1)});
+            for (std::int64_t j = i; j < end; ++j) PutHex(out + 2 * j, bytes[j]);
+            *quietCount -= static_cast<int>(end - i);
+            i = end;
+            if (i >= limit) [[unlikely]] {
+                progress.AfterStep(i);
+                limit = progress.Limit();
+            }
+            continue;
+        }
         const unsigned b = bytes[i];
-        engine::CurrentHost().DoEvents();
+        host.DoEvents();
         PutHex(out + 2 * i, b);
         if (i + 1 >= limit) [[unlikely]] {
             progress.AfterStep(i + 1);
             limit = progress.Limit();
         }
+        ++i;
     }
     progress.Finish();
     return result;
@@ -271,7 +289,7 @@ bool CodeBlock(CodeCursor& at, std::size_t steps, const Digits& digits, engine::
     for (; steps > 0 && p <= n; --steps) {
         const std::size_t offset = p - 1;  // 0-based
         const std::size_t k = offset / 2;
-        if constexpr (Events) engine::CurrentHost().DoEvents();
+        if constexpr (Events) engine::StepEvents();
         if (!digits.Readable(offset + (p == n ? 1 : 2))) {
             readable = false;
             break;

@@ -10,7 +10,7 @@ class qvzh;
 
 class MainHost : public engine::Host {
 public:
-    explicit MainHost(qvzh& form) : form_(form) {}
+    explicit MainHost(qvzh& form);
 
     void DoEvents() override;
     void Beep() override;
@@ -24,6 +24,7 @@ public:
     void SetCodeTypeLabel(const std::u16string& caption) override;
     void SetCodeTypeCopyLabel(const std::u16string& caption) override;
     void SelectCodeTypeOption(int index) override;
+    bool HoldsStill(const std::u16string& text) const override;
 
 private:
     qvzh& form_;

@@ -4,6 +4,9 @@ namespace platform {
 
 namespace detail {
 // Calls that may still return without looking at the clock (see DoEvents).
+// A caller that makes many calls in a row may take k of them off this count
+// instead of making them, as long as it is at least k: such calls do nothing
+// else.
 extern int callsBeforeClock;
 void DoEventsIfDue();
 }  // namespace detail

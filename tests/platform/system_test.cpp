@@ -215,6 +215,45 @@ TEST(DoEventsTest, SteadyCallsKeepRunningEvents) {
     EXPECT_LE(runs, clock.elapsed() / kDoEventsIntervalMs + 1);
 }
 
+// A converter takes the calls that are not yet due off the countdown itself,
+// many at a time, and makes a call only when the countdown is spent. Events
+// still run about once per interval, a queued event is served, and after
+// such a burst and an idle loop a single late call runs pending events.
+TEST(DoEventsTest, CallsCountedOffByTheCallerStillRunEvents) {
+    DoEventsNow();
+    const long long before = DoEventsRuns();
+    bool served = false;
+    QMetaObject::invokeMethod(qApp, [&] { served = true; }, Qt::QueuedConnection);
+    QElapsedTimer clock;
+    clock.start();
+    volatile unsigned sink = 0;
+    long long taken = 0;
+    while (clock.elapsed() < 20 * kDoEventsIntervalMs) {
+        for (unsigned i = 0; i < 20; ++i) sink = sink + i;  // a step of a fast converter
+        int& quiet = platform::detail::callsBeforeClock;
+        if (quiet > 0) {
+            --quiet;  // what an inline run of steps does, one step at a time here
+            ++taken;
+        } else {
+            DoEvents();
+        }
+    }
+    const long long runs = DoEventsRuns() - before;
+    EXPECT_TRUE(served);
+    EXPECT_GT(taken, 0);  // the countdown was handed out
+    EXPECT_GE(runs, 20 / 4);
+    EXPECT_LE(runs, clock.elapsed() / kDoEventsIntervalMs + 1);
+
+    QEventLoop idle;
+    QTimer::singleShot(2, &idle, &QEventLoop::quit);
+    idle.exec();
+    bool ran = false;
+    QMetaObject::invokeMethod(qApp, [&] { ran = true; }, Qt::QueuedConnection);
+    QThread::msleep(kDoEventsIntervalMs + 2);
+    DoEvents();
+    EXPECT_TRUE(ran);
+}
+
 TEST(SendKeysTest, KeysReachTheFocusedWindowLater) {
     QLineEdit edit;
     edit.show();
