@@ -8,6 +8,7 @@
 #include "engine/Host.h"
 #include "engine/Mod.h"
 #include "engine/Module1.h"
+#include "mainwindow/TextWork.h"
 #include "platform/Dialogs.h"
 
 namespace {
@@ -127,6 +128,26 @@ TEST_F(MainHostTest, MessageBoxesGoThroughTheDialogPlace) {
     EXPECT_EQ(dialogs.Asked()[0].prompt, QStringLiteral("转换方向可能有误，仍坚持转换吗？"));
     EXPECT_EQ(dialogs.Asked()[0].title, QStringLiteral("提示"));
     EXPECT_EQ(dialogs.Asked()[0].style, 52);
+}
+
+}  // namespace
+
+namespace {
+
+// The engine reads the text in place, without a copy, only where nothing run
+// inside its DoEvents can change it: the shared text while long text work
+// holds every writer of it back.
+TEST_F(MainHostTest, HoldsStillOnlyTheSharedTextWhileTextWorkRuns) {
+    engine::Host& host = engine::CurrentHost();
+    std::u16string own = u"text of the caller's own";
+    EXPECT_FALSE(host.HoldsStill(Mod::TextToConvert));
+    EXPECT_FALSE(host.HoldsStill(own));
+    {
+        TextWork running;
+        EXPECT_TRUE(host.HoldsStill(Mod::TextToConvert));
+        EXPECT_FALSE(host.HoldsStill(own));
+    }
+    EXPECT_FALSE(host.HoldsStill(Mod::TextToConvert));
 }
 
 }  // namespace
