@@ -100,14 +100,15 @@ void BM_QTextEdit_SetPlainText(benchmark::State& state) {
 
 // Setting the text into the shown box until it is laid out and idle, as a
 // user sees it; the peer is a plain QTextEdit given the same text and font.
-// Reported: `settled_ms` (median set-until-idle), `longest_round_ms` (the
-// longest single round of events over all runs).
+// Reported: `set_ms` (median time of the set call itself), `settled_ms`
+// (median set-until-idle), `longest_round_ms` (the longest single round of
+// events after the set, over all runs).
 template <class Set>
 void SetAndSettle(benchmark::State& state, QTextEdit& edit, Set set) {
     edit.resize(295, 374);
     edit.show();
     QCoreApplication::processEvents();
-    std::vector<double> settled;
+    std::vector<double> settled, sets;
     double longest = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -115,9 +116,12 @@ void SetAndSettle(benchmark::State& state, QTextEdit& edit, Set set) {
         const double setMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         const Settled s = Settle(t0);
         settled.push_back(s.busyMs);
-        longest = std::max({longest, s.longestRoundMs, setMs});
+        sets.push_back(setMs);
+        longest = std::max(longest, s.longestRoundMs);
     }
     std::sort(settled.begin(), settled.end());
+    std::sort(sets.begin(), sets.end());
+    state.counters["set_ms"] = sets[sets.size() / 2];
     state.counters["settled_ms"] = settled[settled.size() / 2];
     state.counters["longest_round_ms"] = longest;
     SetBytes(state);
