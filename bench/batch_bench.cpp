@@ -23,6 +23,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
 #include "platform/WebEngineSetup.h"
+#include "WindowBenchMain.h"
 
 namespace {
 
@@ -143,16 +144,4 @@ BENCHMARK(BM_ReadWrite_Large)->Unit(benchmark::kMillisecond)->Iterations(3)->Use
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    platform::PrepareWebEngine();
-    QApplication app(argc, argv);
-    platform::InitApplication();
-    platform::SetEndHook([] {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (platform::Form* form : platform::Form::Forms()) form->Unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunWindowBenchmarks(argc, argv); }

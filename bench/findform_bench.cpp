@@ -16,6 +16,7 @@
 #include "platform/Application.h"
 #include "platform/Form.h"
 #include "platform/WebEngineSetup.h"
+#include "WindowBenchMain.h"
 
 namespace {
 
@@ -96,16 +97,4 @@ BENCHMARK(BM_ReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    platform::PrepareWebEngine();
-    QApplication app(argc, argv);
-    platform::InitApplication();
-    platform::SetEndHook([] {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (platform::Form* form : platform::Form::Forms()) form->Unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunWindowBenchmarks(argc, argv); }
