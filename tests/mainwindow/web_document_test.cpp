@@ -15,23 +15,14 @@
 #include "mainwindow/TextWork.h"
 #include "platform/Dialogs.h"
 #include "platform/System.h"
+#include "tests/support/WebWait.h"
 
 namespace {
 
+using testsupport::WaitFor;
+
 using platform::DialogAnswer;
 using platform::ScriptedDialogs;
-
-bool WaitFor(const std::function<bool()>& done, int boundMs = 20000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > boundMs) return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 // Sets the process locale for the warning and puts the old one back.
 class LocaleScope {

@@ -21,41 +21,16 @@
 
 #include "codepage/Codepage.h"
 #include "platform/WebBrowser.h"
+#include "tests/support/WebWait.h"
 
 namespace {
 
+using testsupport::WaitFor;
+using testsupport::Load;
+using testsupport::PageValue;
+using testsupport::kLoadBoundMs;
+
 using platform::WebBrowser;
-
-constexpr int kLoadBoundMs = 20000;
-
-bool WaitFor(const std::function<bool()>& done, int boundMs = kLoadBoundMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > boundMs) return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
-bool Load(WebBrowser& web, const QString& address) {
-    web.Navigate(address);
-    return WaitFor([&] { return !web.Busy(); });
-}
-
-// What the page's own scripts see.
-QString PageValue(WebBrowser& web, const QString& expression) {
-    auto answer = std::make_shared<QString>(QStringLiteral("<no answer>"));
-    auto given = std::make_shared<bool>(false);
-    web.page()->runJavaScript(expression, [answer, given](const QVariant& v) {
-        *answer = v.toString();
-        *given = true;
-    });
-    WaitFor([&] { return *given; }, 5000);
-    return *answer;
-}
 
 QByteArray Gbk(const QString& text) {
     const std::string bytes = codepage::encode936(std::u16string_view(

@@ -18,46 +18,19 @@
 #include <gtest/gtest.h>
 
 #include "platform/WebEngineSetup.h"
+#include "tests/support/WebWait.h"
 
 namespace {
 
-using platform::WebBrowser;
+using testsupport::WaitFor;
+using testsupport::Load;
+using testsupport::PageValue;
+using testsupport::kLoadBoundMs;
 
-constexpr int kLoadBoundMs = 20000;
+using platform::WebBrowser;
 
 QString Fixture(const char* name) {
     return QStringLiteral(QORVELA_TEST_FIXTURES "/web/") + QString::fromUtf8(name);
-}
-
-// Lets events run until `done` holds or `boundMs` has passed.
-bool WaitFor(const std::function<bool()>& done, int boundMs = kLoadBoundMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > boundMs) return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
-bool Load(WebBrowser& web, const QString& address) {
-    web.Navigate(address);
-    return WaitFor([&] { return !web.Busy(); });
-}
-
-// What the page's own scripts see, asked apart from the pane's document
-// object.
-QString PageValue(WebBrowser& web, const QString& expression) {
-    auto answer = std::make_shared<QString>(QStringLiteral("<no answer>"));
-    auto given = std::make_shared<bool>(false);
-    web.page()->runJavaScript(expression, [answer, given](const QVariant& v) {
-        *answer = v.toString();
-        *given = true;
-    });
-    WaitFor([&] { return *given; }, 5000);
-    return *answer;
 }
 
 QString DesignMode(WebBrowser& web) { return PageValue(web, QStringLiteral("document.designMode")); }
