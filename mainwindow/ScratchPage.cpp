@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "engine/th.h"
+#include "platform/CommonDialog.h"
 #include "platform/Form.h"
 #include "platform/RichTextBox.h"
 
@@ -45,11 +46,41 @@ std::map<QString, Identity>& OurPages() {
 
 QString Key(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
-// Made on first need and removed, with its page, when the program ends.
-const QString& PrivateFolder() {
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/qorvela-XXXXXX"));
-    static const QString path = dir.isValid() ? dir.path() + QLatin1Char('/') : QString();
+// The private folder, ending in "/"; empty until first needed and again once
+// the exit has removed it.
+QString& PrivateFolderPath() {
+    static QString path;
     return path;
+}
+
+// Made on first need. Nothing removes it wholesale: a user may have saved a
+// file of their own into it, so only our page goes, and the folder with it
+// only when that leaves it empty.
+const QString& PrivateFolder() {
+    QString& path = PrivateFolderPath();
+    // Made anew when something (a cleaner of temporary files) took it away.
+    if (!path.isEmpty() && !QFileInfo(path).isDir()) path.clear();
+    if (path.isEmpty()) {
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/qorvela-XXXXXX"));
+        if (dir.isValid()) {
+            dir.setAutoRemove(false);
+            path = dir.path() + QLatin1Char('/');
+            // A file dialog offered a name in this hidden folder would let the
+            // user save there unawares.
+            platform::CommonDialog::KeepStartOutOf(dir.path());
+        }
+    }
+    return path;
+}
+
+// Deletes `path` when it is still the page the program wrote there.
+bool RemoveOurPage(const QString& path) {
+    if (!IsOurs(path)) return false;
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile()) return false;
+    if (!QFile::remove(path)) return false;
+    OurPages().erase(Key(path));
+    return true;
 }
 
 }  // namespace
@@ -92,16 +123,23 @@ bool Save(platform::RichTextBox& box) {
     return true;
 }
 
-bool Remove(const QString& folder) {
-    const QString path = folder + QString::fromUtf16(kName);
-    if (!IsOurs(path)) return false;
-    const QFileInfo info(path);
-    if (info.isSymLink() || !info.isFile()) return false;
-    if (!QFile::remove(path)) return false;
-    OurPages().erase(Key(path));
-    return true;
+bool Remove(const QString& folder) { return RemoveOurPage(folder + QString::fromUtf16(kName)); }
+
+QString PrivateFolderForTests() { return PrivateFolderPath(); }
+
+bool RemoveAtExit(const QString& folder) {
+    bool removed = !folder.isEmpty() && Remove(folder);
+    QString& priv = PrivateFolderPath();
+    if (priv.isEmpty()) return removed;
+    removed = RemoveOurPage(priv + QString::fromUtf16(kName)) || removed;
+    // rmdir leaves a folder that still holds anything, which is then the user's.
+    if (QDir().rmdir(priv)) priv.clear();
+    return removed;
 }
 
-void ResetForTests() { OurPages().clear(); }
+void ResetForTests() {
+    RemoveAtExit(QString());
+    OurPages().clear();
+}
 
 }  // namespace ScratchPage

@@ -2,8 +2,8 @@
 // The web preview's scratch page "bak.htm". The program keeps it in the
 // working folder, but a "bak.htm" that was there before the program wrote one
 // belongs to the user: it is never overwritten or deleted, and the program's
-// page then lives in a private temporary folder instead. Every writer and
-// deleter of the scratch page goes through here.
+// page then lives in a private temporary folder instead, which no file dialog
+// opens in. Every writer and deleter of the scratch page goes through here.
 #include <QString>
 
 namespace platform {
@@ -42,7 +42,17 @@ bool RewriteAsSimpleHtml(const QString& path);
 // the deletion failed.
 bool Remove(const QString& folder);
 
-// Forgets every page written so far (tests).
+// At the program's end: deletes the scratch page of `folder` as Remove does,
+// and the page in the private folder while it is still the one the program
+// wrote; the private folder goes only when nothing else is left in it (a file
+// the user saved there stays, and the folder with it). True when a page of
+// ours was deleted.
+bool RemoveAtExit(const QString& folder);
+
+// The private folder while it exists, ending in "/"; else empty (tests).
+QString PrivateFolderForTests();
+
+// Deletes what RemoveAtExit would and forgets every page written so far (tests).
 void ResetForTests();
 
 }  // namespace ScratchPage

@@ -428,12 +428,9 @@ void qvzh::Form_Load() {
 
 void qvzh::Form_Unload(int& Cancel) {
     (void)Cancel;  // the close always goes ahead
-    // 1. The web preview's scratch page. With no working folder set there is
-    // nothing of ours to delete.
-    Step([] {
-        if (!th::CurrentFolder.empty())
-            ScratchPage::Remove(QString::fromStdU16String(th::CurrentFolder));
-    });
+    // 1. The web preview's scratch page, wherever it stands, and only while it
+    // is still the page the program wrote.
+    Step([] { ScratchPage::RemoveAtExit(QString::fromStdU16String(th::CurrentFolder)); });
     // 2. Every other window, the most recently loaded first.
     const std::vector<platform::Form*> loaded = platform::Form::Forms();
     for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) {

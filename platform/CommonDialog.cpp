@@ -1,8 +1,12 @@
 #include "platform/CommonDialog.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
 #include <QWidget>
 
 #include "platform/ControlWidget.h"
+#include "platform/System.h"
 
 namespace platform {
 
@@ -12,7 +16,40 @@ class DialogWidget : public detail::Hooked<QWidget> {
 public:
     explicit DialogWidget(QWidget* parent) : Hooked<QWidget>(parent) {}
 };
+
+QStringList& KeptOut() {
+    static QStringList folders;
+    return folders;
+}
+
+bool IsKeptOut(const QString& path) {
+    if (path.isEmpty()) return false;
+    const QString clean = QDir::cleanPath(QDir(CurDir()).absoluteFilePath(path));
+    for (const QString& folder : KeptOut())
+        if (clean == folder || clean.startsWith(folder + QLatin1Char('/'))) return true;
+    return false;
+}
+
+// Where a dialog asked with these settings opens never lies in a kept-out
+// folder: it opens in the current folder, the one the user last saw, with only
+// the offered file's name; or in the home folder should the current folder be
+// kept out too.
+void KeepOutOfHiddenFolders(FileDialogRequest& request) {
+    const QFileInfo offered(request.fileName);
+    const bool nameInside = offered.isAbsolute() && IsKeptOut(offered.absolutePath());
+    const QString start = !request.initDir.isEmpty() ? request.initDir
+                          : offered.isAbsolute()     ? offered.absolutePath()
+                                                     : CurDir();
+    if (nameInside) request.fileName = offered.fileName();
+    if (IsKeptOut(start)) request.initDir = IsKeptOut(CurDir()) ? QDir::homePath() : CurDir();
+}
 }  // namespace
+
+void CommonDialog::KeepStartOutOf(const QString& folder) {
+    if (folder.isEmpty()) return;
+    const QString clean = QDir::cleanPath(QDir(CurDir()).absoluteFilePath(folder));
+    if (!KeptOut().contains(clean)) KeptOut().append(clean);
+}
 
 QWidget* CommonDialog::MakeWidget(QWidget* parent) { return new DialogWidget(parent); }
 
@@ -70,6 +107,7 @@ bool CommonDialog::ShowFile(bool save) {
     request.fileName = s.fileName;
     request.initDir = s.initDir;
     request.flags = s.flags;
+    KeepOutOfHiddenFolders(request);
     const FileDialogResult result = ShowFileDialog(request);
     if (!result.accepted) return false;
     s.fileName = result.fileName;

@@ -59,6 +59,12 @@ public:
     // Sets the font values from the choice.
     bool ShowFont();
 
+    // Marks a folder of the program's own (a hidden scratch folder) as one no
+    // file dialog starts in: a dialog that would open there, because its file
+    // name or starting folder lies in it, opens in the current folder instead,
+    // offering only the file's name. Lasts for the rest of the run.
+    static void KeepStartOutOf(const QString& folder);
+
 protected:
     QWidget* MakeWidget(QWidget* parent) override;
     void OnDetach() override;

@@ -1,5 +1,7 @@
 #include "platform/WebEngineSetup.h"
 
+#include <cstdio>
+
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -36,8 +38,15 @@ void PrepareWebEngine() {
     // information; warnings and errors still show. QT_LOGGING_RULES, set by
     // whoever wants the report, takes precedence over this.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
-            ChromiumFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), geteuid() == 0));
+    const bool runningAsRoot = geteuid() == 0;
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", ChromiumFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), runningAsRoot));
+    // Pages shown in the pane then run script with root's rights: say so, once.
+    static bool told = false;
+    if (runningAsRoot && !told) {
+        std::fputs(kNoSandboxNotice, stderr);
+        std::fflush(stderr);
+        told = true;
+    }
     if (qgetenv("QT_QPA_PLATFORM").startsWith("offscreen") &&
         qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");

@@ -5,8 +5,14 @@
 
 namespace platform {
 
+// What a program running as root writes once on standard error.
+inline constexpr char kNoSandboxNotice[] =
+    "qorvela: running as root, so the web pane runs without its sandbox; "
+    "run the program as an ordinary user to keep it.\n";
+
 // Call from main before the QApplication is created: shares OpenGL contexts as
-// WebEngine requires, and sets the engine's switches (see ChromiumFlags). On
+// WebEngine requires, and sets the engine's switches (see ChromiumFlags); as
+// root it writes kNoSandboxNotice on standard error. On
 // the offscreen platform (QT_QPA_PLATFORM=offscreen, as the tests run) the
 // engine's scene graph draws in software, as there is no GL there.
 void PrepareWebEngine();

@@ -241,6 +241,9 @@ def check(tables):
 
 
 def report(tables):
+    """Prints each count of the built tables beside the reference count it is
+    checked against. 2149 and 475 are fixed by the code pages alone and must
+    be equal; the others depend on OpenCC's character lists."""
     t101, t102, t103, t104, t105 = (tables[n] for n in (101, 102, 103, 104, 105))
     uda = sum(1 for v in t101 if v != BLANK and (0x8E <= v >> 8 <= 0xA0 or 0xFA <= v >> 8 <= 0xFE))
     codes = list(gbk_codes())
@@ -253,9 +256,9 @@ def report(tables):
         ("104 self-mapped", sum(1 for c, v in zip(codes, t104) if c == v), 20910),
         ("105 self-mapped", sum(1 for c, v in zip(codes, t105) if c == v), 21380),
     ]
-    print(f"{'count':34} {'built':>6} {'original':>8}")
-    for name, built, original in rows:
-        print(f"{name:34} {built:6} {original:8}")
+    print(f"{'count':34} {'built':>6} {'reference':>9}")
+    for name, built, reference in rows:
+        print(f"{name:34} {built:6} {reference:9}")
 
 
 def main():

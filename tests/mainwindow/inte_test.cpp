@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "MainWindowFixture.h"
@@ -20,6 +21,7 @@
 #include "mainwindow/inte.h"
 #include "platform/Dialogs.h"
 #include "platform/Inet.h"
+#include "platform/System.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 namespace {
@@ -56,6 +58,7 @@ protected:
         platform::Inet::ResetLimits();
         th::CurrentFolder.clear();
         th::CurrentFile.clear();
+        platform::ChDir(startedIn);
         MainWindowTest::TearDown();
     }
     void Close() {
@@ -100,6 +103,8 @@ protected:
     inte& i = platform::FormInstance<inte>();
     LoopbackHttpServer server;
     QTemporaryDir folder;
+    QTemporaryDir seen;   // a folder the user browsed to
+    QString startedIn = platform::CurDir();
 };
 
 TEST_F(InteTest, APageBecomesTheDocumentWithItsCodeTypeFromTheDeclaration) {
@@ -339,6 +344,69 @@ TEST_F(InteTest, AUsersOwnScratchPageNameIsLeftAlone) {
     const QString scratch = QString::fromStdU16String(th::CurrentFile);
     EXPECT_NE(scratch, own);
     EXPECT_EQ(ReadFile(scratch), QByteArray("fetched"));
+}
+
+// Where a file dialog asked like this opens.
+QString StartFolder(const platform::AskedDialog& asked) {
+    if (!asked.file.initDir.isEmpty()) return QDir::cleanPath(asked.file.initDir);
+    const QFileInfo name(asked.file.fileName);
+    return name.isAbsolute() ? name.absolutePath() : platform::CurDir();
+}
+
+// With a user's own "bak.htm" the imported page lives in a hidden folder of the
+// program's. Save As offers the page's name in the folder the user last saw,
+// not there, and so do the dialogs after it; a file saved at the offered place
+// survives the exit, which leaves nothing of the program's behind.
+TEST_F(InteTest, ASaveAfterAnImportBesideAUsersOwnPageSurvivesTheExit) {
+    const QString own = folder.path() + QStringLiteral("/bak.htm");
+    const QString saved = seen.path() + QStringLiteral("/bak.htm");
+    for (const bool accept : {true, false}) {
+        SCOPED_TRACE(accept ? "Save As accepted" : "Save As cancelled");
+        MainWindowTest::SetUp();   // a fresh run of the program
+        th::CurrentFolder = (folder.path() + QLatin1Char('/')).toStdU16String();
+        QFile::remove(saved);
+        {
+            QFile f(own);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("the user's own page");
+        }
+        ASSERT_TRUE(platform::ChDir(seen.path()));   // the file browser shows it
+        server.Page("/page", "fetched");
+        Import(server.Url("/page"));
+        const QString scratch = QString::fromStdU16String(th::CurrentFile);
+        const QString hidden = QFileInfo(scratch).absolutePath();
+        ASSERT_EQ(ScratchPage::PrivateFolderForTests(), hidden + QLatin1Char('/'));
+        ASSERT_EQ(ReadFile(scratch), QByteArray("fetched"));
+
+        {
+            platform::ScriptedDialogs dialogs;
+            dialogs.Answer(accept ? platform::DialogAnswer::File(saved, 3) : platform::DialogAnswer::Cancel());
+            dialogs.Answer(platform::DialogAnswer::Cancel());   // batch selection
+            dialogs.Answer(platform::DialogAnswer::Cancel());   // open
+            dialogs.Answer(platform::DialogAnswer::Cancel());   // Save As again
+            w.Command1_Click(1);
+            w.Command1_Click(8);
+            w.Command4_Click();
+            w.Command1_Click(1);
+            ASSERT_EQ(dialogs.Asked().size(), 4u);
+            // Save As offers the page's name, in the folder the user last saw.
+            EXPECT_EQ(dialogs.Asked()[0].file.fileName, QStringLiteral("bak.htm"));
+            for (const platform::AskedDialog& asked : dialogs.Asked()) {
+                EXPECT_EQ(StartFolder(asked), seen.path()) << asked.title.toStdString();
+                EXPECT_FALSE(asked.file.fileName.startsWith(hidden)) << asked.file.fileName.toStdString();
+            }
+        }
+        EXPECT_EQ(platform::CurDir(), seen.path());
+        if (accept) { EXPECT_EQ(ReadFile(saved), QByteArray("fetched")); }
+
+        w.Unload();   // the exit
+        EXPECT_EQ(ends, 1);
+        EXPECT_EQ(ReadFile(own), QByteArray("the user's own page"));
+        if (accept) { EXPECT_EQ(ReadFile(saved), QByteArray("fetched")); }
+        EXPECT_FALSE(QFileInfo::exists(scratch));
+        EXPECT_FALSE(QFileInfo::exists(hidden)) << "the emptied private folder stays behind";
+        EXPECT_TRUE(ScratchPage::PrivateFolderForTests().isEmpty());
+    }
 }
 
 TEST_F(InteTest, TheFirstClickSelectsWhatFollowsTheScheme) {

@@ -133,4 +133,57 @@ TEST_F(RoadTest, ExitDeletesTheProgramsOwnPage) {
     EXPECT_FALSE(QFileInfo::exists(Scratch()));
 }
 
+// The exit deletes the page in the private folder only while it is still the
+// one the program wrote, and the folder only when that empties it: whatever
+// the user put there stays, with the folder.
+TEST_F(RoadTest, ExitTakesOnlyItsOwnPageOutOfThePrivateFolder) {
+    enum class Then { Nothing, UserFileBeside, PageReplaced, PageRewrittenInPlace };
+    const struct {
+        const char* what;
+        Then then;
+        bool pageGoes, folderGoes;
+    } cases[] = {
+        {"only our page there", Then::Nothing, true, true},
+        {"a user's file beside it", Then::UserFileBeside, true, false},
+        {"the page replaced by another file", Then::PageReplaced, false, false},
+        {"the page rewritten in place", Then::PageRewrittenInPlace, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchPage::ResetForTests();
+        WriteBytes(Scratch(), kUsers);
+        Edit(u"abc");
+        ASSERT_TRUE(ScratchPage::Save(*w.RichTextBox1));
+        const QString page = ScratchPage::Path();
+        const QString priv = ScratchPage::PrivateFolderForTests();
+        ASSERT_FALSE(priv.isEmpty());
+        ASSERT_EQ(page, priv + "bak.htm");
+        switch (c.then) {
+        case Then::Nothing: break;
+        case Then::UserFileBeside: WriteBytes(priv + "saved.htm", "mine"); break;
+        case Then::PageReplaced:
+            ASSERT_TRUE(QFile::remove(page));
+            WriteBytes(page, "mine");
+            break;
+        case Then::PageRewrittenInPlace:
+            QThread::msleep(20);  // a later modification time
+            WriteBytes(page, "abc");
+            break;
+        }
+        ScratchPage::RemoveAtExit(folder);
+        EXPECT_EQ(ReadBytes(Scratch()), kUsers);
+        EXPECT_EQ(QFileInfo::exists(page), !c.pageGoes);
+        EXPECT_EQ(QFileInfo::exists(priv), !c.folderGoes);
+        if (c.then == Then::UserFileBeside) { EXPECT_EQ(ReadBytes(priv + "saved.htm"), QByteArray("mine")); }
+        if (c.then == Then::PageReplaced) { EXPECT_EQ(ReadBytes(page), QByteArray("mine")); }
+        if (!c.folderGoes) QDir(priv).removeRecursively();
+    }
+    // A later page gets a private folder anew.
+    ScratchPage::ResetForTests();
+    Edit(u"again");
+    ASSERT_TRUE(ScratchPage::Save(*w.RichTextBox1));
+    EXPECT_EQ(ReadBytes(ScratchPage::Path()), QByteArray("again"));
+    EXPECT_NE(ScratchPage::Path(), Scratch());
+}
+
 }  // namespace

@@ -203,3 +203,57 @@ TEST(RealFileDialog, ListsEachFiltersPatternsOnce) {
                                   QStringLiteral("Pictures (*.jpg *.gif)"), QStringLiteral("All (*.*) (*.txt)")}));
     EXPECT_EQ(chosen, QStringLiteral("网页 (*.htm *.html)"));
 }
+
+// A folder the program keeps to itself is never where a file dialog opens:
+// whatever its name or starting folder point into, the dialog opens in the
+// current folder with only the file's name; other dialogs are asked as set.
+TEST(CommonDialogTest, NoDialogOpensInAKeptOutFolder) {
+    KeepCurrentFolder keep;
+    QTemporaryDir hidden, current, elsewhere;
+    ASSERT_TRUE(hidden.isValid() && current.isValid() && elsewhere.isValid());
+    CommonDialog::KeepStartOutOf(hidden.path());
+    ASSERT_TRUE(ChDir(current.path()));
+    const QString inside = hidden.path() + "/bak.htm";
+    const QString deeper = hidden.path() + "/sub/x.txt";
+    const QString other = elsewhere.path() + "/a.txt";
+    struct Case {
+        const char* what;
+        QString fileName, initDir;
+        QString askedName, askedDir;   // what the dialog is asked with
+    };
+    const Case cases[] = {
+        {"name in the folder", inside, {}, "bak.htm", current.path()},
+        {"name in a folder inside it", deeper, {}, "x.txt", current.path()},
+        {"starting folder is it", "a.txt", hidden.path(), "a.txt", current.path()},
+        {"starting folder is it, name too", inside, hidden.path() + "/", "bak.htm", current.path()},
+        {"name elsewhere", other, {}, other, {}},
+        {"bare name", "a.txt", {}, "a.txt", {}},
+        {"no name", {}, {}, {}, {}},
+        {"starting folder elsewhere", inside, elsewhere.path(), "bak.htm", elsewhere.path()},
+    };
+    for (const Case& c : cases) {
+        for (bool save : {true, false}) {
+            Host form;
+            ScriptedDialogs script;
+            form.CommonDialog1.SetFileName(c.fileName);
+            form.CommonDialog1.SetInitDir(c.initDir);
+            script.Answer(DialogAnswer::Cancel());
+            EXPECT_FALSE(save ? form.CommonDialog1.ShowSave() : form.CommonDialog1.ShowOpen());
+            ASSERT_EQ(script.Asked().size(), 1u);
+            EXPECT_EQ(script.Asked()[0].file.fileName, c.askedName) << c.what;
+            EXPECT_EQ(script.Asked()[0].file.initDir, c.askedDir) << c.what;
+            // The control keeps its own settings; only the dialog's start moves.
+            EXPECT_EQ(form.CommonDialog1.FileName(), c.fileName) << c.what;
+        }
+    }
+    // A current folder inside the kept-out one is no refuge: the home folder is.
+    ASSERT_TRUE(QDir().mkpath(hidden.path() + "/sub"));
+    ASSERT_TRUE(ChDir(hidden.path() + "/sub"));
+    Host form;
+    ScriptedDialogs script;
+    form.CommonDialog1.SetFileName("a.txt");
+    script.Answer(DialogAnswer::Cancel());
+    EXPECT_FALSE(form.CommonDialog1.ShowOpen());
+    ASSERT_EQ(script.Asked().size(), 1u);
+    EXPECT_EQ(script.Asked()[0].file.initDir, QDir::homePath());
+}

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/WebEngineSetup.h"
@@ -248,6 +250,30 @@ TEST(WebEngineSetup, StartsWithoutItsGraphicsReport) {
     // Asked for, the report is there (so the check above would see it).
     const QString asked = run(QStringLiteral("qt.webenginecontext.info=true"));
     EXPECT_TRUE(asked.contains(QStringLiteral("Init Parameters"))) << asked.toStdString();
+}
+
+TEST(WebEngineSetup, AsRootItSaysOnceThatThePaneHasNoSandbox) {
+    // This test program itself, running tests that start the engine and load
+    // pages: as root its standard error holds the notice exactly once, as an
+    // ordinary user not at all.
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=WebBrowser.OuterHtmlIsTheWholePageWithItsMarkup:"
+                                "WebBrowser.ALaterNavigationSupersedesAndBusyLastsUntilItEnds")});
+    if (!child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished();
+    }
+    EXPECT_EQ(child.exitCode(), 0);
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const QString err = QString::fromUtf8(child.readAllStandardError());
+    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << out.toStdString();
+    const QString notice = QString::fromUtf8(platform::kNoSandboxNotice);
+    EXPECT_EQ(err.count(notice), geteuid() == 0 ? 1 : 0) << err.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("sandbox"))) << "the notice goes to standard error only";
 }
 
 TEST(WebEngineSetup, SandboxIsOffOnlyForRootAndGivenFlagsStay) {
