@@ -131,6 +131,14 @@ bool IsSymLink(const QString& path) {
     return ::lstat(Bytes(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+// Whether a save to `target` would replace a file that stands there and is
+// not the source itself. A folder there only makes the save fail.
+bool TakenByAnotherFile(const QString& entry, const QString& target) {
+    struct stat st {};
+    if (::lstat(Bytes(target).constData(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    return !SameFile(entry, target);
+}
+
 // A converted name may only be used as a name within its folder.
 bool IsPlainName(const QString& name) {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
@@ -468,6 +476,7 @@ const QString kNotRead = QStringLiteral("  (原文件无法读取，未转换)")
 const QString kRejected = QStringLiteral("  (内码有误，未转换)");
 const QString kSaveFailed = QStringLiteral("  (保存失败！)");
 const QString kRenameFailed = QStringLiteral("  (改名失败！)");
+const QString kKeptExisting = QStringLiteral("  (目标文件已存在，已跳过)");
 }  // namespace
 
 void pl::SetRunControlsEnabled(bool enabled) {
@@ -524,6 +533,8 @@ void pl::Command4_Click() {
 
     OverwriteAllAnswer = 0;
     GiveUpAllAnswer = 0;
+    ReplaceAllExisting = 0;
+    SkipAllExisting = 0;
     ConvertEntries();
     if (platform::Ended()) return;
 
@@ -531,6 +542,8 @@ void pl::Command4_Click() {
     StopFlag = 0;
     OverwriteAllAnswer = 0;
     GiveUpAllAnswer = 0;
+    ReplaceAllExisting = 0;
+    SkipAllExisting = 0;
     Label5.SetCaption(QStringLiteral("转换结束！"));
 }
 
@@ -567,6 +580,28 @@ pl::SameFileAnswer pl::AskOverwrite(const QString& entry) {
                                            platform::vbYesNo | platform::vbExclamation,
                                            kPrompt) == platform::vbYes ? 1 : 2;
     return SameFileAnswer::Skip;
+}
+
+bool pl::AskReplaceExisting(const QString& target) {
+    if (ReplaceAllExisting == 1) return true;
+    if (SkipAllExisting == 1) return false;
+    // No is the default: Enter never costs a file.
+    const int answer = platform::MsgBox(target + QStringLiteral("\r\n目标文件已存在，覆盖吗？"),
+                                        platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2,
+                                        kPrompt);
+    if (answer == platform::vbYes) {
+        if (ReplaceAllExisting != 2)
+            ReplaceAllExisting = platform::MsgBox(QStringLiteral("所有已存在的目标文件都覆盖吗？"),
+                                                  platform::vbYesNo | platform::vbExclamation |
+                                                      platform::vbDefaultButton2,
+                                                  kPrompt) == platform::vbYes ? 1 : 2;
+        return true;
+    }
+    if (SkipAllExisting != 2)
+        SkipAllExisting = platform::MsgBox(QStringLiteral("所有已存在的目标文件都跳过吗？"),
+                                           platform::vbYesNo | platform::vbExclamation,
+                                           kPrompt) == platform::vbYes ? 1 : 2;
+    return false;
 }
 
 bool pl::ConvertEntry(const QString& entry) {
@@ -689,6 +724,18 @@ bool pl::ConvertEntry(const QString& entry) {
     }
     // 16.5. An entry ending in the separator names no file to write.
     if (StripPath(entry).isEmpty()) return true;
+    // A file already at the target name, the user's own or a copy this run
+    // wrote from another source of the same name, is replaced only after a
+    // Yes; a No writes nothing and says so. The source itself had its own
+    // question above. Asked only now, when there is something to write.
+    if (TakenByAnotherFile(entry, target)) {
+        const bool replace = AskReplaceExisting(target);
+        if (platform::Ended() || !RichTextBox1) return false;
+        if (!replace) {
+            List2.AddItem(target + kKeptExisting);
+            return true;
+        }
+    }
     // 16.6. The type follows the source's name. Every save is written beside
     // the target and renamed over it, so a failed save leaves the old file
     // as it was.

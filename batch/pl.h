@@ -90,6 +90,10 @@ private:
     // The overwrite question for a copy that would replace its source, with
     // the two answers remembered for the run.
     SameFileAnswer AskOverwrite(const QString& entry);
+    // The question before a copy replaces a file that already stands at its
+    // target name and is not its source, with the two answers remembered for
+    // the run; true: replace it.
+    bool AskReplaceExisting(const QString& target);
     // Runs the loop of the batch run over the source list.
     void ConvertEntries();
     // One entry's checking and converting phases; false: leave the loop
@@ -103,4 +107,9 @@ private:
     // The two answers remembered for one run.
     std::int32_t OverwriteAllAnswer = 0;
     std::int32_t GiveUpAllAnswer = 0;
+    // The two answers about files already at a target name, remembered for
+    // one run: 1 every further one without a question (replaced, skipped),
+    // 2 asked again with no follow-up.
+    std::int32_t ReplaceAllExisting = 0;
+    std::int32_t SkipAllExisting = 0;
 };

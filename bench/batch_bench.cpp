@@ -88,6 +88,11 @@ void RunBatch(benchmark::State& state, const FileSet& set) {
     batch.Check2.SetValue(0);
     platform::ScriptedDialogs dialogs;  // none is expected; none may wait for a person
     for (auto _ : state) {
+        // Each run writes into an empty folder: a copy left by the run before
+        // would be asked about.
+        state.PauseTiming();
+        for (const QString& name : QDir(set.out).entryList(QDir::Files)) QFile::remove(set.out + name);
+        state.ResumeTiming();
         batch.Command4_Click();
         QCoreApplication::processEvents();
     }

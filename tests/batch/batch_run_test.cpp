@@ -258,6 +258,189 @@ TEST_F(BatchTest, ARefusedFileInTheTargetFolderIsAskedAboutFirstThenRefused) {
     EXPECT_EQ(Read(src + "x.doc"), QByteArray("x"));
 }
 
+// ---- Files already at a target name -------------------------------------------------
+
+const QString kExistingSuffix = QStringLiteral("\r\n目标文件已存在，覆盖吗？");
+const QString kKept = QStringLiteral("  (目标文件已存在，已跳过)");
+
+// The questions of a run in short: "R <path>" the question about a file
+// already at the target name (path relative to the temporary folder), "RALL"
+// and "SALL" its two follow-ups, "Q", "ALL" and "GIVEUP" the same-folder
+// questions; anything else as it was asked.
+QStringList Questions(const QStringList& prompts, const QString& root) {
+    QStringList asked;
+    for (const QString& p : prompts) {
+        if (p.endsWith(kExistingSuffix) && p.startsWith(root))
+            asked << "R " + p.mid(root.size(), p.size() - root.size() - kExistingSuffix.size());
+        else if (p == QStringLiteral("所有已存在的目标文件都覆盖吗？"))
+            asked << "RALL";
+        else if (p == QStringLiteral("所有已存在的目标文件都跳过吗？"))
+            asked << "SALL";
+        else if (p.startsWith(QStringLiteral("警告！\r\n")))
+            asked << "Q";
+        else if (p == QStringLiteral("所有文件都覆盖保存吗？"))
+            asked << "ALL";
+        else if (p == QStringLiteral("所有同目录文件都放弃吗？"))
+            asked << "GIVEUP";
+        else
+            asked << p;
+    }
+    return asked;
+}
+
+struct ExistingCase {
+    const char* label;
+    std::vector<std::pair<const char*, QByteArray>> before;  // files made first, relative to the temporary folder
+    std::vector<const char*> entries;                         // relative to the temporary folder
+    const char* target;                                       // relative to the temporary folder
+    const char* direction;
+    bool names;                                               // names converted too (contents always)
+    std::vector<int> answers;
+    QStringList questions;                                    // as Questions() gives them
+    QStringList listed;                                       // List2, relative; "~" ends a skipped line
+    std::vector<std::pair<const char*, QByteArray>> after;    // bytes afterwards
+};
+// Failures name the case, not its bytes.
+inline void PrintTo(const ExistingCase& c, std::ostream* os) { *os << c.label; }
+
+class ExistingTargetTest : public BatchTest, public testing::WithParamInterface<ExistingCase> {};
+
+TEST_P(ExistingTargetTest, IsReplacedOnlyAfterYes) {
+    const ExistingCase& c = GetParam();
+    QDir(root).mkdir(QStringLiteral("other"));
+    for (const auto& [path, bytes] : c.before) {
+        const QString file = root + QString::fromUtf8(path);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+        Write(file, bytes);
+    }
+    QStringList entries;
+    for (const char* e : c.entries) entries << root + QString::fromUtf8(e);
+    Prepare(entries, root + QString::fromUtf8(c.target), QString::fromUtf8(c.direction), true, c.names);
+    platform::ScriptedDialogs dialogs;
+    for (int a : c.answers) dialogs.Answer(DialogAnswer::Button(a));
+    batch.Command4_Click();
+
+    EXPECT_EQ(Questions(Prompts(dialogs), root), c.questions);
+    EXPECT_EQ(dialogs.Remaining(), 0);
+    for (const platform::AskedDialog& a : dialogs.Asked()) {
+        EXPECT_EQ(a.title, QStringLiteral("提示"));
+        if (a.prompt.endsWith(kExistingSuffix)) {
+            EXPECT_EQ(a.style, platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2);
+        }
+    }
+    QStringList listed;
+    for (const QString& l : c.listed)
+        listed << root + (l.endsWith(QLatin1Char('~')) ? l.chopped(1) + kKept : l);
+    EXPECT_EQ(Items(batch.List2), listed);
+    for (const auto& [path, bytes] : c.after)
+        EXPECT_EQ(Read(root + QString::fromUtf8(path)), bytes) << path;
+    EXPECT_EQ(batch.Label5.Caption(), kEnd);
+}
+
+const QByteArray kMine = "the user's own file";
+const QByteArray kTrad = QByteArray::fromHex("ba86f377d6d0cec4");  // 簡體中文 in GBK
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExistingTargetTest,
+    testing::Values(
+        ExistingCase{"UnrelatedFileKeptOnNo",
+                     {{"src/a.txt", kGbk}, {"out/a.txt", kMine}}, {"src/a.txt"}, "out/", "GBK简->BIG5", false,
+                     {kNo, kNo}, {"R out/a.txt", "SALL"}, {"out/a.txt~"},
+                     {{"out/a.txt", kMine}, {"src/a.txt", kGbk}}},
+        ExistingCase{"UnrelatedFileReplacedOnYes",
+                     {{"src/a.txt", kGbk}, {"out/a.txt", kMine}}, {"src/a.txt"}, "out/", "GBK简->BIG5", false,
+                     {kYes, kNo}, {"R out/a.txt", "RALL"}, {"out/a.txt"}, {{"out/a.txt", kBig5}}},
+        ExistingCase{"NoQuestionWithoutAFileThere",
+                     {{"src/a.txt", kGbk}, {"out/b.txt", kMine}}, {"src/a.txt"}, "out/", "GBK简->BIG5", false,
+                     {}, {}, {"out/a.txt"}, {{"out/a.txt", kBig5}, {"out/b.txt", kMine}}},
+        // A folder at the target name is not replaced by a save: nothing to ask.
+        ExistingCase{"AFolderThereIsNotAsked",
+                     {{"src/a.txt", kGbk}, {"out/a.txt/inside", kMine}}, {"src/a.txt"}, "out/", "GBK简->BIG5",
+                     false, {}, {}, {"out/a.txt  (保存失败！)"}, {{"out/a.txt/inside", kMine}}},
+        ExistingCase{"ReplaceAll",
+                     {{"src/a.txt", kGbk}, {"src/b.txt", kGbk}, {"src/c.txt", kGbk}, {"src/d.txt", kGbk},
+                      {"out/a.txt", kMine}, {"out/b.txt", kMine}, {"out/d.txt", kMine}},
+                     {"src/a.txt", "src/b.txt", "src/c.txt", "src/d.txt"}, "out/", "GBK简->BIG5", false,
+                     {kYes, kYes}, {"R out/a.txt", "RALL"}, {"out/a.txt", "out/b.txt", "out/c.txt", "out/d.txt"},
+                     {{"out/a.txt", kBig5}, {"out/b.txt", kBig5}, {"out/c.txt", kBig5}, {"out/d.txt", kBig5}}},
+        ExistingCase{"SkipAll",
+                     {{"src/a.txt", kGbk}, {"src/b.txt", kGbk}, {"src/c.txt", kGbk}, {"src/d.txt", kGbk},
+                      {"out/a.txt", kMine}, {"out/b.txt", kMine}, {"out/d.txt", kMine}},
+                     {"src/a.txt", "src/b.txt", "src/c.txt", "src/d.txt"}, "out/", "GBK简->BIG5", false,
+                     {kNo, kYes}, {"R out/a.txt", "SALL"}, {"out/a.txt~", "out/b.txt~", "out/c.txt", "out/d.txt~"},
+                     {{"out/a.txt", kMine}, {"out/b.txt", kMine}, {"out/c.txt", kBig5}, {"out/d.txt", kMine}}},
+        // A No to a follow-up means: ask each time, without that follow-up.
+        ExistingCase{"AskedEachTime",
+                     {{"src/a.txt", kGbk}, {"src/b.txt", kGbk}, {"src/c.txt", kGbk},
+                      {"out/a.txt", kMine}, {"out/b.txt", kMine}, {"out/c.txt", kMine}},
+                     {"src/a.txt", "src/b.txt", "src/c.txt"}, "out/", "GBK简->BIG5", false,
+                     {kYes, kNo, kNo, kNo, kYes},
+                     {"R out/a.txt", "RALL", "R out/b.txt", "SALL", "R out/c.txt"},
+                     {"out/a.txt", "out/b.txt~", "out/c.txt"},
+                     {{"out/a.txt", kBig5}, {"out/b.txt", kMine}, {"out/c.txt", kBig5}}},
+        // The copy made earlier in the run from another source of the same name
+        // counts as existing.
+        ExistingCase{"TwoSourcesOfOneNameSecondKept",
+                     {{"src/a.txt", kGbk}, {"other/a.txt", "6162"}}, {"src/a.txt", "other/a.txt"}, "out/",
+                     "GBK简->BIG5", false, {kNo, kNo}, {"R out/a.txt", "SALL"}, {"out/a.txt", "out/a.txt~"},
+                     {{"out/a.txt", kBig5}}},
+        ExistingCase{"TwoSourcesOfOneNameSecondReplaces",
+                     {{"src/a.txt", "6162"}, {"other/a.txt", "6364"}}, {"src/a.txt", "other/a.txt"}, "out/",
+                     "内码->字符", false, {kYes, kNo}, {"R out/a.txt", "RALL"}, {"out/a.txt", "out/a.txt"},
+                     {{"out/a.txt", "cd"}}},
+        // The name pass leads onto a file that is there already.
+        ExistingCase{"ConvertedNameToInternalCodeKept",
+                     {{"src/a.txt", "ab"}, {"out/612E747874", kMine}}, {"src/a.txt"}, "out/", "字符->内码", true,
+                     {kNo, kNo}, {"R out/612E747874", "SALL"}, {"out/612E747874~"},
+                     {{"out/612E747874", kMine}, {"src/a.txt", "ab"}}},
+        ExistingCase{"ConvertedNameToInternalCodeReplaced",
+                     {{"src/a.txt", "ab"}, {"out/612E747874", kMine}}, {"src/a.txt"}, "out/", "字符->内码", true,
+                     {kYes, kNo}, {"R out/612E747874", "RALL"}, {"out/612E747874"}, {{"out/612E747874", "6162"}}},
+        ExistingCase{"ConvertedTraditionalNameBesideItKept",
+                     {{"src/简.txt", kGbk}, {"src/簡.txt", kMine}}, {"src/简.txt"}, "src/", "GBK简->GBK繁", true,
+                     {kNo, kNo}, {"R src/簡.txt", "SALL"}, {"src/簡.txt~"},
+                     {{"src/簡.txt", kMine}, {"src/简.txt", kGbk}}},
+        ExistingCase{"ConvertedTraditionalNameBesideItReplaced",
+                     {{"src/简.txt", kGbk}, {"src/簡.txt", kMine}}, {"src/简.txt"}, "src/", "GBK简->GBK繁", true,
+                     {kYes, kNo}, {"R src/簡.txt", "RALL"}, {"src/簡.txt"},
+                     {{"src/簡.txt", kTrad}, {"src/简.txt", kGbk}}},
+        // The source itself keeps its own question, and only that one.
+        ExistingCase{"TheSourceItselfAsksOnlyItsOwnQuestion",
+                     {{"src/a.txt", kGbk}}, {"src/a.txt"}, "src/", "GBK简->BIG5", false, {kYes, kNo},
+                     {"Q", "ALL"}, {"src/a.txt"}, {{"src/a.txt", kBig5}}},
+        ExistingCase{"TheSourceItselfUnderAnUnchangedNameAsksOnlyItsOwnQuestion",
+                     {{"src/a.txt", kGbk}}, {"src/a.txt"}, "src/", "GBK简->BIG5", true, {kYes, kNo},
+                     {"Q", "ALL"}, {"src/a.txt"}, {{"src/a.txt", kBig5}}}),
+    [](const testing::TestParamInfo<ExistingCase>& info) { return std::string(info.param.label); });
+
+// The answers for the rest of the run last one run: the next run asks again.
+TEST_F(BatchTest, TheAnswersForAllExistingTargetsLastOneRun) {
+    struct Case {
+        const char* label;
+        int first, all;
+        const char* follow;
+        QByteArray bytes;
+    };
+    for (const Case& c : {Case{"replace all", kYes, kYes, "RALL", kBig5}, Case{"skip all", kNo, kYes, "SALL", kMine}}) {
+        SCOPED_TRACE(c.label);
+        for (const char* n : {"a.txt", "b.txt"}) {
+            Write(src + n, kGbk);
+            Write(out + n, kMine);
+        }
+        Prepare({src + "a.txt", src + "b.txt"}, out, kGbkToBig5, true, false);
+        for (int run = 1; run <= 2; ++run) {
+            SCOPED_TRACE(run);
+            platform::ScriptedDialogs dialogs;
+            dialogs.Answer(DialogAnswer::Button(c.first)).Answer(DialogAnswer::Button(c.all));
+            batch.Command4_Click();
+            EXPECT_EQ(Questions(Prompts(dialogs), root), QStringList({"R out/a.txt", c.follow}));
+            EXPECT_EQ(dialogs.Remaining(), 0);
+            EXPECT_EQ(Read(out + "a.txt"), c.bytes);
+            EXPECT_EQ(Read(out + "b.txt"), c.bytes);
+        }
+    }
+}
+
 // ---- Files that are not converted -------------------------------------------------
 
 TEST_F(BatchTest, RefusedTypesCountOnlyTheirLastThreeCharacters) {
@@ -366,8 +549,13 @@ TEST_F(BatchTest, AnInterruptBeforeTheRunStopsItAfterItsFirstFileAndIsThenCleare
     EXPECT_EQ(Items(batch.List2), QStringList({out + "a.txt"}));
     EXPECT_EQ(batch.StopFlag, 0);
     EXPECT_EQ(batch.Label5.Caption(), kEnd);
+    // The first run's copy is there now: replacing it takes a Yes.
+    platform::ScriptedDialogs dialogs;
+    dialogs.Answer(DialogAnswer::Button(kYes)).Answer(DialogAnswer::Button(kNo));
     batch.Command4_Click();
     EXPECT_EQ(Items(batch.List2), QStringList({out + "a.txt", out + "b.txt"}));
+    EXPECT_EQ(Prompts(dialogs), QStringList({out + QStringLiteral("a.txt\r\n目标文件已存在，覆盖吗？"),
+                                              QStringLiteral("所有已存在的目标文件都覆盖吗？")}));
 }
 
 TEST_F(BatchTest, DuringARunNothingChangesItsInputsAndTheInterruptIsSeenAfterTheCurrentFile) {
