@@ -5,12 +5,27 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
 
 #include "MainWindowFixture.h"
 #include "mainwindow/FindForm.h"
+#include "mainwindow/inte.h"
+#include "mainwindow/menew.h"
+#include "mainwindow/qvgy.h"
 #include "platform/Twips.h"
 
 namespace {
+
+// The bounding box of the dark pixels of `img`.
+QRect InkRect(const QImage& img) {
+    QRect r;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 128) r |= QRect(x, y, 1, 1);
+    return r;
+}
 
 class WindowFontsTest : public MainWindowTest {
 protected:
@@ -84,6 +99,38 @@ TEST_F(WindowFontsTest, TheReplaceAllMessageKeepsItsEndOnTheWindow) {
     for (int x = before; x < shot.width() && !ink; ++x)
         for (int y = 0; y < shot.height() && !ink; ++y) ink = qGray(shot.pixel(x, y)) < 160;
     EXPECT_TRUE(ink) << "the closing \"！\" is not drawn";
+}
+
+TEST_F(WindowFontsTest, EveryCaptionShownFitsItsControlInEveryWindow) {
+    platform::Form* forms[] = {&w, &f, &platform::FormInstance<inte>(), &platform::FormInstance<qvgy>(),
+                               &platform::FormInstance<menew>()};
+    for (platform::Form* form : forms) {
+        form->Show();
+        QWidget* window = form->window();
+        for (QLabel* label : window->findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(window) || label->text().isEmpty()) continue;
+            // Drawn as the label draws it, but with room to spare below and to
+            // the right: all its ink must lie within the label's own room.
+            const QRect room = label->contentsRect();
+            QImage ink(room.width() + 200, room.height() + 200, QImage::Format_RGB32);
+            ink.fill(Qt::white);
+            QPainter p(&ink);
+            p.setFont(label->font());
+            p.setPen(Qt::black);
+            const int wrap = label->wordWrap() ? int(Qt::TextWordWrap) : 0;
+            p.drawText(QRect(0, 0, room.width(), ink.height()), int(label->alignment()) | wrap, label->text());
+            p.end();
+            const QRect used = InkRect(ink);
+            EXPECT_LE(used.right(), room.width() - 1) << label->text().toStdString();
+            EXPECT_LE(used.bottom(), room.height() - 1) << label->text().toStdString();
+        }
+        for (QPushButton* button : window->findChildren<QPushButton*>()) {
+            if (!button->isVisibleTo(window) || button->text().isEmpty()) continue;
+            EXPECT_LE(QFontMetricsF(button->font()).horizontalAdvance(button->text()), button->width() - 4)
+                << button->text().toStdString();
+        }
+        if (form != &w) form->Unload();
+    }
 }
 
 }  // namespace

@@ -419,6 +419,10 @@ TEST(FrameTest, ItsForeColourIsItsCaptionsOnly) {
     form.Show();
     frame.Create(form, 0, 0, 4425, 800);
     frame.SetBorderStyle(0);
+    // A Hei face, for the frame and the controls inside it: its strokes fill
+    // whole pixels in the exact colour, which the thin strokes of a Song face
+    // at this size do not.
+    frame.SetFont(QStringLiteral("黑体"), 9);
     frame.SetCaption(QStringLiteral("文本格式自动识别"));
     check.Create(frame, 150, 220, 1515, 225);
     check.SetCaption(QStringLiteral("网页格式"));
