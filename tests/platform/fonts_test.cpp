@@ -4,6 +4,9 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QList>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -78,9 +81,19 @@ TEST(FontKinds, EveryNamedFontHasAChineseFaceFromAnotherPackageBehindIt) {
 
 TEST(FontKinds, WesternNamesDrawChineseCharactersInAChineseFace) {
     for (const char* name : {"Arial", "MS Sans Serif", "Tahoma"}) {
-        bool chinese = false;
-        for (const QString& family : QFont::substitutes(QString::fromLatin1(name)))
-            chinese = chinese || (QFontDatabase::hasFamily(family) && DrawsChinese(family));
-        EXPECT_TRUE(chinese) << name;
+        QFont font(QString::fromLatin1(name));
+        font.setPointSizeF(9);
+        QTextLayout layout(QStringLiteral("中文"), font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        ASSERT_FALSE(runs.isEmpty()) << name;
+        // The Song face that a Simplified-Chinese system links them to.
+        for (const QGlyphRun& run : runs) {
+            const QString family = run.rawFont().familyName();
+            EXPECT_EQ(family.compare(QLatin1String(kSongCn.family), Qt::CaseInsensitive), 0)
+                << name << " draws Chinese in " << family.toStdString();
+        }
     }
 }
