@@ -282,6 +282,10 @@ void pl::CreateControls() {
     Command2.SetPicture(Pic("small_open.png"));
     label(Label1, 360, 5745, 1275, 255, QStringLiteral("转换方向"));
     Combo2.Create(*this, 1110, 5655, 1785, 315);
+    // The two captions' labels reach under the boxes beside them: their text
+    // ends before the boxes begin.
+    Label3.SetFitWidth(Text1.Left() - Label3.Left());
+    Label1.SetFitWidth(Combo2.Left() - Label1.Left());
     Combo2.SetStyle(0);
     for (const Direction& d : kDirections) Combo2.AddItem(QString::fromUtf16(d.text));
     Combo2.SetText(QString::fromUtf16(kDirections[0].text));

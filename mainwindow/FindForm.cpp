@@ -98,12 +98,16 @@ void FindForm::CreateControls() {
     }
     Cancel.SetCancel(true);
 
+    // The status lines hold one line each, and their counts can grow: a long
+    // one is drawn a little smaller rather than losing its end.
     Label1.Create(*this, 390, 1590, 3510, 225);
     Label1.SetBackStyle(0);
     Label1.SetForeColor(kNavy);
+    Label1.SetFitWidth(Label1.Width());
     Label2.Create(*this, 390, 1830, 3510, 225);
     Label2.SetBackStyle(0);
     Label2.SetForeColor(kNavy);
+    Label2.SetFitWidth(Label2.Width());
 
     Image1.Create(*this, 210, 450, 5025, 1940);
     Image1.SetStretch(true);

@@ -1,6 +1,9 @@
 #include "platform/Label.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
 
 #include "platform/Charset.h"
 #include "platform/ControlWidget.h"
@@ -25,8 +28,10 @@ public:
     int borderStyle = 0;
     int alignment = 0;
     bool autoSize = false;
+    int fitWidth = 0;   // twips; 0: the caption wraps within the label
 
     void Render() {
+        setWordWrap(!autoSize && fitWidth <= 0);
         setText(DisplayText(caption, charset));
         if (autoSize) {
             const QSize s = sizeHint();
@@ -34,6 +39,34 @@ public:
             twHeight = PixelsToTwips(s.height());
             resize(s);
         }
+        update();
+    }
+
+    // The label's font, stepped down a quarter point at a time until the
+    // text fits the room (or half the size is reached).
+    QFont Fitted() const {
+        QFont f = font();
+        const double full = f.pointSizeF();
+        if (fitWidth <= 0 || full <= 0 || text().isEmpty()) return f;
+        const QMargins m = contentsMargins();
+        const double room = TwipsToPixels(fitWidth) - m.left() - m.right();
+        constexpr double kStep = 0.25;
+        while (QFontMetricsF(f).horizontalAdvance(text()) > room && f.pointSizeF() - kStep >= full / 2)
+            f.setPointSizeF(f.pointSizeF() - kStep);
+        return f;
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        if (fitWidth <= 0) {
+            QLabel::paintEvent(e);
+            return;
+        }
+        QFrame::paintEvent(e);   // the border, if any
+        QPainter p(this);
+        p.setFont(Fitted());
+        const Qt::Alignment a = QStyle::visualAlignment(layoutDirection(), QLabel::alignment());
+        style()->drawItemText(&p, contentsRect(), int(a), palette(), isEnabled(), text(), foregroundRole());
     }
 };
 
@@ -63,6 +96,22 @@ void Label::SetCaption(const QString& caption) {
 QString Label::DisplayedText() const {
     auto* w = W(*this);
     return w ? w->text() : QString();
+}
+
+int Label::FitWidth() const {
+    auto* w = W(*this);
+    return w ? w->fitWidth : 0;
+}
+void Label::SetFitWidth(int twips) {
+    auto* w = W(*this);
+    if (!w) return;
+    w->fitWidth = twips > 0 ? twips : 0;
+    w->Render();
+}
+
+QFont Label::DrawnFont() const {
+    auto* w = W(*this);
+    return w ? w->Fitted() : QFont();
 }
 
 int Label::BackStyle() const {
@@ -110,7 +159,6 @@ void Label::SetAutoSize(bool autoSize) {
     auto* w = W(*this);
     if (!w) return;
     w->autoSize = autoSize;
-    w->setWordWrap(!autoSize);
     w->Render();
 }
 

@@ -22,6 +22,18 @@ public:
     void SetAutoSize(bool autoSize);
     // The text drawn (the caption through the font's character set).
     QString DisplayedText() const;
+    // A room, in twips from the label's left edge, that the caption must end
+    // within: the caption then stays on one line and is drawn in a smaller
+    // size of the label's font when its own size would run past (down to half
+    // that size; a caption longer still is cut off). For a message whose
+    // numbers can grow, or a caption with a box lying over the label's right
+    // part. 0, as at first, lets the caption wrap within the whole label.
+    // The label's font and its properties stay as set.
+    int FitWidth() const;
+    void SetFitWidth(int twips);
+    // The font the caption is drawn in: the label's font, smaller when the
+    // room above asks for it.
+    QFont DrawnFont() const;
 
 protected:
     QWidget* MakeWidget(QWidget* parent) override;

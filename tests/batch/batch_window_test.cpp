@@ -1,12 +1,14 @@
 // The batch window: how files come into its list, its folder choice, its
 // switches, and how it opens and closes.
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QTimer>
 #include <QtTest/QTest>
 
 #include "BatchFixture.h"
 #include "codepage/Codepage.h"
 #include "platform/System.h"
+#include "platform/Twips.h"
 
 namespace {
 
@@ -280,6 +282,52 @@ TEST_F(BatchTest, DesignAndLoad) {
     // Centred on the screen.
     EXPECT_EQ(batch.Left(), (platform::Screen::Width() - 8655) / 2);
     EXPECT_EQ(batch.Top(), (platform::Screen::Height() - 6660) / 2);
+}
+
+// Whether `label`'s caption, drawn as the label draws it, lies whole within
+// `room` pixels of its left edge and the label's height: on one line when the
+// label keeps it on one, else wrapped within the label's width.
+bool CaptionFits(const platform::Label& label, int room, std::string& why) {
+    const QFont font = label.DrawnFont();
+    const QString text = label.DisplayedText();
+    const int height = platform::TwipsToPixels(label.Height());
+    QRectF used;
+    if (label.FitWidth() > 0) {
+        used = QRectF(0, 0, QFontMetricsF(font).horizontalAdvance(text), QFontMetricsF(font).height());
+    } else {
+        used = QFontMetricsF(font).boundingRect(QRectF(0, 0, room, 10000), Qt::TextWordWrap, text);
+    }
+    why = text.toStdString() + ": " + std::to_string(used.width()) + " x " + std::to_string(used.height()) +
+          " in " + std::to_string(room) + " x " + std::to_string(height);
+    return used.width() <= room && used.height() <= height;
+}
+
+TEST_F(BatchTest, EveryCaptionFitsItsLabelAndEndsBeforeTheBoxBesideIt) {
+    batch.Show();
+    struct Case {
+        platform::Label* label;
+        platform::Control* box;   // lies over the label's right part, or nullptr
+    } cases[] = {
+        {&batch.Label3, &batch.Text1},     {&batch.Label1, &batch.Combo2},   {&batch.Label2[0], nullptr},
+        {&batch.Label2[1], nullptr},       {&batch.Label9, nullptr},         {&batch.Label6[0], nullptr},
+        {&batch.Label6[1], nullptr},       {&batch.Label7, nullptr},         {&batch.Label8, nullptr},
+        {&batch.Label10, nullptr},         {&batch.Label11, nullptr},
+    };
+    for (const Case& c : cases) {
+        const int left = c.label->Left();
+        const int room = platform::TwipsToPixels((c.box ? c.box->Left() : left + c.label->Width()) - left);
+        std::string why;
+        EXPECT_TRUE(CaptionFits(*c.label, room, why)) << why;
+    }
+    // The design's places stay: the captions fit by their text, not by moving.
+    EXPECT_EQ(batch.Label3.Left(), 360);
+    EXPECT_EQ(batch.Label3.Width(), 1005);
+    EXPECT_EQ(batch.Text1.Left(), 1110);
+    EXPECT_EQ(batch.Label1.Left(), 360);
+    EXPECT_EQ(batch.Label1.Width(), 1275);
+    EXPECT_EQ(batch.Combo2.Left(), 1110);
+    EXPECT_DOUBLE_EQ(batch.Label3.FontSize(), 9.75);
+    EXPECT_DOUBLE_EQ(batch.Label1.FontSize(), 9.75);
 }
 
 TEST_F(BatchTest, ClosingShowsTheMainWindowAgainAndTheNextOpeningStartsFresh) {

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -216,6 +217,87 @@ TEST(LabelTest, AutoSizeFollowsTheCaption) {
     EXPECT_EQ(label.Left(), 330);
 }
 
+// The rightmost column of `img` that holds a pixel darker than mid grey (the
+// text's ink), or -1.
+int LastInkColumn(const QImage& img) {
+    for (int x = img.width() - 1; x >= 0; --x)
+        for (int y = 0; y < img.height(); ++y)
+            if (qGray(img.pixel(x, y)) < 128) return x;
+    return -1;
+}
+
+TEST(LabelTest, FitWidthKeepsTheCaptionOnOneLineWithinItsRoom) {
+    struct Case {
+        const char16_t* caption;
+        int width, fit;   // twips
+        double points;
+        bool shrinks;
+    } cases[] = {
+        {u"共查找到12个，查找完毕！", 3510, 3510, 9, false},
+        {u"替换符合条件的字符串888888个，替换完毕！", 3510, 3510, 9, true},
+        {u"存放目录", 1005, 750, 9.75, true},
+        {u"存放", 1005, 750, 9.75, false},
+    };
+    for (const Case& c : cases) {
+        const QString caption = QString::fromUtf16(c.caption);
+        Host form;
+        Label label{&form};
+        form.Show();
+        label.Create(form, 360, 300, c.width, 225);
+        label.SetFont(QStringLiteral("宋体"), c.points);
+        label.SetBackStyle(0);
+        label.SetFitWidth(c.fit);
+        label.SetCaption(caption);
+        EXPECT_EQ(label.FitWidth(), c.fit);
+        const QFont drawn = label.DrawnFont();
+        const int room = c.fit / 15;
+        const bool fullFits = QFontMetricsF(label.widget()->font()).horizontalAdvance(caption) <= room;
+        EXPECT_EQ(!fullFits, c.shrinks) << caption.toStdString();
+        EXPECT_LE(QFontMetricsF(drawn).horizontalAdvance(caption), room) << caption.toStdString();
+        // The label's own font stays as set, and a caption that fits keeps it.
+        EXPECT_DOUBLE_EQ(label.FontSize(), c.points);
+        if (c.shrinks) {
+            EXPECT_LT(drawn.pointSizeF(), c.points);
+            EXPECT_GE(drawn.pointSizeF(), c.points * 0.85) << "no smaller than it needs to be";
+        } else {
+            EXPECT_DOUBLE_EQ(drawn.pointSizeF(), c.points);
+        }
+        // Drawn on white: the ink ends within the room, and its last character
+        // is drawn (ink past the run of all the others).
+        QImage shot(label.widget()->size(), QImage::Format_RGB32);
+        shot.fill(Qt::white);
+        label.widget()->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+        const int last = LastInkColumn(shot);
+        EXPECT_LT(last, room) << caption.toStdString();
+        EXPECT_GT(last, QFontMetricsF(drawn).horizontalAdvance(caption.chopped(1))) << caption.toStdString();
+        // And it is the caption drawn in that font, nothing else.
+        QImage expected(shot.size(), QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        QPainter p(&expected);
+        p.setFont(drawn);
+        p.setPen(label.widget()->palette().color(QPalette::WindowText));
+        p.drawText(expected.rect(), Qt::AlignLeft | Qt::AlignTop, caption);
+        p.end();
+        EXPECT_EQ(shot, expected) << caption.toStdString();
+    }
+}
+
+TEST(LabelTest, WithoutFitWidthALongCaptionWrapsInTheLabelsFont) {
+    Host form;
+    Label label{&form};
+    form.Show();
+    label.Create(form, 360, 300, 1005, 600);
+    label.SetFont(QStringLiteral("宋体"), 9.75);
+    label.SetFitWidth(750);
+    label.SetFitWidth(0);
+    const QString caption = QString::fromUtf16(u"存放目录存放目录存放目录");
+    label.SetCaption(caption);
+    EXPECT_EQ(label.FitWidth(), 0);
+    EXPECT_DOUBLE_EQ(label.DrawnFont().pointSizeF(), 9.75);
+    // Wider than the label: wrapped onto more lines.
+    EXPECT_GT(label.widget()->heightForWidth(label.widget()->width()), QFontMetrics(label.widget()->font()).height());
+}
+
 TEST(CharsetEmulation, TextBoxShowsBig5BytesUnder136) {
     Host form;
     TextBox text2{&form};
@@ -337,6 +419,10 @@ TEST(FrameTest, ItsForeColourIsItsCaptionsOnly) {
     form.Show();
     frame.Create(form, 0, 0, 4425, 800);
     frame.SetBorderStyle(0);
+    // A Hei face, for the frame and the controls inside it: its strokes fill
+    // whole pixels in the exact colour, which the thin strokes of a Song face
+    // at this size do not.
+    frame.SetFont(QStringLiteral("黑体"), 9);
     frame.SetCaption(QStringLiteral("文本格式自动识别"));
     check.Create(frame, 150, 220, 1515, 225);
     check.SetCaption(QStringLiteral("网页格式"));

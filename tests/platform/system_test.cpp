@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -274,7 +275,13 @@ TEST(SendKeysTest, KeysReachTheFocusedWindowLater) {
 TEST(Fonts, ChineseFontNamesResolveToAnInstalledCjkFont) {
     for (const char16_t* name : {u"宋体", u"新宋体", u"黑体", u"楷体_GB2312", u"仿宋_GB2312", u"细明体", u"細明體",
                                  u"新細明體", u"MingLiU", u"PMingLiU", u"SimSun", u"NSimSun", u"SimHei"}) {
+        // Which face of which kind each name takes is pinned in fonts_test.
         const QFont font(QString::fromUtf16(name));
-        EXPECT_EQ(QFontInfo(font).family(), "WenQuanYi Micro Hei") << QString::fromUtf16(name).toStdString();
+        const QString family = QFontInfo(font).family();
+        EXPECT_TRUE(QFontDatabase::hasFamily(family)) << QString::fromUtf16(name).toStdString();
+        const auto systems = QFontDatabase::writingSystems(family);
+        EXPECT_TRUE(systems.contains(QFontDatabase::SimplifiedChinese) ||
+                    systems.contains(QFontDatabase::TraditionalChinese))
+            << QString::fromUtf16(name).toStdString() << " -> " << family.toStdString();
     }
 }
