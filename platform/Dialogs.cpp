@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <deque>
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -13,7 +12,6 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QFormLayout>
-#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -202,19 +200,37 @@ QStringList NamedFiles(const QFileDialog& dialog, bool all) {
 // dropped from a selection in silence. In a dialog for several files every
 // typed name of an existing file counts, whatever the file type: the open
 // button is kept usable for them, and they make up the choice.
+class TypedFilesKeeper : public QObject {
+public:
+    TypedFilesKeeper(QFileDialog& dialog, QPushButton* open) : QObject(&dialog), dialog_(dialog), open_(open) {}
+
+    // Gives the open button back whenever the name box names existing files.
+    void Allow() {
+        if (!open_->isEnabled() && !NamedFiles(dialog_, true).isEmpty()) open_->setEnabled(true);
+    }
+
+protected:
+    // The dialog greys the button out again on its own occasions (a click
+    // in its list, its folder read anew); each time it is given back.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == open_ && event->type() == QEvent::EnabledChange && !open_->isEnabled()) Allow();
+        return false;
+    }
+
+private:
+    QFileDialog& dialog_;
+    QPushButton* open_;
+};
+
 void AcceptTypedFiles(QFileDialog& dialog) {
     auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-    auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
-    if (!box || !buttons) return;
-    const auto allow = [&dialog, buttons] {
-        if (QPushButton* open = buttons->button(QDialogButtonBox::Open); open && !NamedFiles(dialog, true).isEmpty())
-            open->setEnabled(true);
-    };
-    // Connected after the dialog's own handlers, so these run after them.
-    QObject::connect(box, &QLineEdit::textChanged, &dialog, allow);
-    if (list && list->selectionModel())
-        QObject::connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, &dialog, allow);
+    QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+    if (!box || !open) return;
+    auto* keeper = new TypedFilesKeeper(dialog, open);
+    open->installEventFilter(keeper);
+    // Connected after the dialog's own handler, so this one runs after it.
+    QObject::connect(box, &QLineEdit::textChanged, keeper, &TypedFilesKeeper::Allow);
 }
 
 QStringList ChosenFiles(const QFileDialog& dialog) {
