@@ -5,8 +5,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
@@ -18,7 +18,8 @@
 #include "platform/ControlWidget.h"
 #include "platform/Twips.h"
 
-#if QORVELA_HAVE_XCB
+#if defined(QORVELA_HAVE_XCB) && QT_CONFIG(xcb)
+#define QORVELA_ASK_X11 1
 #include <cstdlib>
 
 #include <xcb/xcb.h>
@@ -51,7 +52,7 @@ std::function<std::optional<Qt::MouseButtons>()>& HeldButtonsHook() {
 // The mouse buttons the window system holds down at this moment (not as the
 // queued events tell it), or nothing where it cannot say.
 std::optional<Qt::MouseButtons> SystemHeldButtons() {
-#if QORVELA_HAVE_XCB
+#ifdef QORVELA_ASK_X11
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (!connection) return std::nullopt;

@@ -208,7 +208,7 @@ TEST(RealFileDialog, ListsEachFiltersPatternsOnce) {
 
 // A multiple-selection open dialog takes every typed name that is an existing
 // file, whichever file type the list shows; names it lists are taken as
-// before, and a typed name that is no file is left out.
+// before, and a name of no file is refused.
 TEST(RealFileDialog, SeveralFilesTakeEveryTypedNameWhateverTheFileType) {
     ASSERT_FALSE(DialogsScripted());
     KeepCurrentFolder keep;
@@ -220,7 +220,6 @@ TEST(RealFileDialog, SeveralFilesTakeEveryTypedNameWhateverTheFileType) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("x");
     }
-    ASSERT_TRUE(QDir(folder).mkdir("sub"));
     const QChar nul(0);
     struct Case {
         const char* typed;
@@ -232,7 +231,6 @@ TEST(RealFileDialog, SeveralFilesTakeEveryTypedNameWhateverTheFileType) {
         {"\"b.txt\" \"a.htm\"", folder + nul + "b.txt" + nul + "a.htm"},
         {"\"b.txt\" \"d e.html\" \"c.txt\"", folder + nul + "b.txt" + nul + "d e.html" + nul + "c.txt"},
         {"\"b.txt\" \"c.txt\"", folder + nul + "b.txt" + nul + "c.txt"},
-        {"\"a.htm\" \"b.txt\" \"none.txt\"", folder + nul + "a.htm" + nul + "b.txt"},
         {"none.htm", QString()},
     };
     for (const Case& c : cases) {
@@ -246,10 +244,13 @@ TEST(RealFileDialog, SeveralFilesTakeEveryTypedNameWhateverTheFileType) {
         const FileDialogResult result = ShowFileDialog(request);
         EXPECT_TRUE(person.answered);
         EXPECT_EQ(result.accepted, !c.fileName.isEmpty());
+        EXPECT_EQ(person.stayedOpen, c.fileName.isEmpty()) << "a name of no file is refused";
         // NUL shown as "|" to read the names.
         EXPECT_EQ(QString(result.fileName).replace(nul, '|').toStdString(),
                   QString(c.fileName).replace(nul, '|').toStdString());
-        if (result.accepted) EXPECT_TRUE(person.messages.isEmpty()) << person.messages.join(' ').toStdString();
-        if (result.accepted) EXPECT_EQ(result.filterIndex, 2);
+        if (result.accepted) {
+            EXPECT_TRUE(person.messages.isEmpty()) << person.messages.join(' ').toStdString();
+            EXPECT_EQ(result.filterIndex, 2);
+        }
     }
 }
