@@ -165,10 +165,10 @@ FileDialogResult ResultOf(const QStringList& files, int filterIndex, int flags) 
 QStringList TypedFiles(const QString& text, const QDir& folder) {
     QStringList names;
     if (text.contains(QLatin1Char('"'))) {
-        // Every second piece lies between quotes; the others only separate.
-        const QStringList pieces = text.split(QLatin1Char('"'));
-        for (qsizetype i = 1; i < pieces.size(); i += 2)
-            if (!pieces[i].isEmpty()) names << pieces[i];
+        // Every second part lies between quotes; the others only separate.
+        const QStringList parts = text.split(QLatin1Char('"'));
+        for (qsizetype i = 1; i < parts.size(); i += 2)
+            if (!parts[i].isEmpty()) names << parts[i];
     } else if (!text.isEmpty()) {
         names << text;
     }
