@@ -99,6 +99,9 @@ void qvgy::CreateControls() {
     Label3.SetBackStyle(0);
     Label3.SetBorderStyle(1);
     Label3.SetForeColor(platform::vbWindowText);
+    // The border lies over the whole information block: clicks and moves
+    // there belong to the block's text line under it.
+    Label3.SetMouseTransparent(true);
     Label2[4].Create(*this, 660, 1770, 4935, 1155);
     text(Label2[4], 9, platform::vbWindowText);
     Label2[5].Create(*this, 390, 3090, 5505, 1005);

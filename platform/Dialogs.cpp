@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QFormLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -158,6 +159,85 @@ FileDialogResult ResultOf(const QStringList& files, int filterIndex, int flags) 
     return result;
 }
 
+// The files named in a file dialog's name box, as full paths: several names
+// each in double quotes ("a.htm" "b.txt"), otherwise the whole text as one
+// name; names without a folder are in `folder`.
+QStringList TypedFiles(const QString& text, const QDir& folder) {
+    QStringList names;
+    if (text.contains(QLatin1Char('"'))) {
+        // Every second part lies between quotes; the others only separate.
+        const QStringList parts = text.split(QLatin1Char('"'));
+        for (qsizetype i = 1; i < parts.size(); i += 2)
+            if (!parts[i].isEmpty()) names << parts[i];
+    } else if (!text.isEmpty()) {
+        names << text;
+    }
+    QStringList paths;
+    for (const QString& name : names) paths << QDir::cleanPath(folder.absoluteFilePath(name));
+    return paths;
+}
+
+// The existing files that the name box of a file dialog names: every name
+// the user typed or picked there. With `all`, nothing unless every name in
+// the box is an existing file; otherwise names of no file are passed over.
+QStringList NamedFiles(const QFileDialog& dialog, bool all) {
+    const auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!box) return {};
+    QStringList files;
+    for (const QString& path : TypedFiles(box->text(), dialog.directory())) {
+        const QFileInfo info(path);
+        if (!info.exists() || info.isDir()) {
+            if (all) return {};
+            continue;
+        }
+        if (!files.contains(path)) files << path;
+    }
+    return files;
+}
+
+// Qt's dialog takes a typed name only while its list shows that file, so a
+// name that the current file type hides greys out the open button or is
+// dropped from a selection in silence. In a dialog for several files every
+// typed name of an existing file counts, whatever the file type: the open
+// button is kept usable for them, and they make up the choice.
+class TypedFilesKeeper : public QObject {
+public:
+    TypedFilesKeeper(QFileDialog& dialog, QPushButton* open) : QObject(&dialog), dialog_(dialog), open_(open) {}
+
+    // Gives the open button back whenever the name box names existing files.
+    void Allow() {
+        if (!open_->isEnabled() && !NamedFiles(dialog_, true).isEmpty()) open_->setEnabled(true);
+    }
+
+protected:
+    // The dialog greys the button out again on its own occasions (a click
+    // in its list, its folder read anew); each time it is given back.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == open_ && event->type() == QEvent::EnabledChange && !open_->isEnabled()) Allow();
+        return false;
+    }
+
+private:
+    QFileDialog& dialog_;
+    QPushButton* open_;
+};
+
+void AcceptTypedFiles(QFileDialog& dialog) {
+    auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+    if (!box || !open) return;
+    auto* keeper = new TypedFilesKeeper(dialog, open);
+    open->installEventFilter(keeper);
+    // Connected after the dialog's own handler, so this one runs after it.
+    QObject::connect(box, &QLineEdit::textChanged, keeper, &TypedFilesKeeper::Allow);
+}
+
+QStringList ChosenFiles(const QFileDialog& dialog) {
+    const QStringList named = NamedFiles(dialog, false);
+    return named.isEmpty() ? dialog.selectedFiles() : named;
+}
+
 FileDialogResult RealFileDialog(const FileDialogRequest& r) {
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -181,9 +261,12 @@ FileDialogResult RealFileDialog(const FileDialogRequest& r) {
     if (folder.isEmpty()) folder = CurDir();
     dialog.setDirectory(folder);
     if (!r.fileName.isEmpty()) dialog.selectFile(offered.fileName());
+    const bool several = !r.save && (r.flags & cdlOFNAllowMultiselect);
+    if (several) AcceptTypedFiles(dialog);
     if (dialog.exec() != QDialog::Accepted) return {};
     const int filterIndex = filters.isEmpty() ? r.filterIndex : static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    return ResultOf(dialog.selectedFiles(), filterIndex > 0 ? filterIndex : r.filterIndex, r.flags);
+    return ResultOf(several ? ChosenFiles(dialog) : dialog.selectedFiles(), filterIndex > 0 ? filterIndex : r.filterIndex,
+                    r.flags);
 }
 
 // The sixteen colours a font dialog offers, as the window system names them.

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
@@ -16,6 +17,13 @@
 #include "platform/Control.h"
 #include "platform/ControlWidget.h"
 #include "platform/Twips.h"
+
+#if defined(QORVELA_HAVE_XCB) && QT_CONFIG(xcb)
+#define QORVELA_ASK_X11 1
+#include <cstdlib>
+
+#include <xcb/xcb.h>
+#endif
 
 namespace platform {
 
@@ -34,6 +42,41 @@ std::function<void(Form&)>& DragHook() {
 std::function<bool(QWindow&)>& SystemMoveHook() {
     static std::function<bool(QWindow&)> hook;
     return hook;
+}
+
+std::function<std::optional<Qt::MouseButtons>()>& HeldButtonsHook() {
+    static std::function<std::optional<Qt::MouseButtons>()> hook;
+    return hook;
+}
+
+// The mouse buttons the window system holds down at this moment (not as the
+// queued events tell it), or nothing where it cannot say.
+std::optional<Qt::MouseButtons> SystemHeldButtons() {
+#ifdef QORVELA_ASK_X11
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return std::nullopt;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!screen) return std::nullopt;
+    xcb_generic_error_t* error = nullptr;
+    xcb_query_pointer_reply_t* reply =
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, screen->root), &error);
+    std::free(error);
+    if (!reply) return std::nullopt;
+    const uint16_t mask = reply->mask;
+    std::free(reply);
+    Qt::MouseButtons held;
+    if (mask & XCB_KEY_BUT_MASK_BUTTON_1) held |= Qt::LeftButton;
+    if (mask & XCB_KEY_BUT_MASK_BUTTON_2) held |= Qt::MiddleButton;
+    if (mask & XCB_KEY_BUT_MASK_BUTTON_3) held |= Qt::RightButton;
+    return held;
+#else
+    return std::nullopt;
+#endif
+}
+
+std::optional<Qt::MouseButtons> HeldButtons() {
+    return HeldButtonsHook() ? HeldButtonsHook()() : SystemHeldButtons();
 }
 
 std::function<void()>& EndHook() {
@@ -448,12 +491,19 @@ void Form::StartDrag() {
         return;
     }
     if (!window_) return;
+    // A press may have waited in the queue while the program was busy, and
+    // its button may be up by now. A move started then would never see that
+    // button come up: the window would stick to the pointer until the next
+    // click. So where the window system can say which buttons are held, a
+    // press whose button is no longer down is only a click.
+    const Qt::MouseButton button = detail::LastPressButton();
+    if (const std::optional<Qt::MouseButtons> held = HeldButtons(); held && !(*held & button)) return;
     // A window manager's move follows the left button only: started by
     // another one it would keep the window on the pointer after that button
     // came up. So the left button hands the move to the manager where there
     // is one, and every other button (or a system without such a move) has
     // the window follow the mouse here until the button comes up.
-    if (detail::LastPressButton() == Qt::LeftButton) {
+    if (button == Qt::LeftButton) {
         if (QWindow* handle = window_->windowHandle()) {
             const bool moving = SystemMoveHook() ? SystemMoveHook()(*handle) : handle->startSystemMove();
             if (moving) return;
@@ -497,6 +547,9 @@ void Form::SetFocus() {
 
 void Form::SetDragHook(std::function<void(Form&)> hook) { DragHook() = std::move(hook); }
 void Form::SetSystemMoveHook(std::function<bool(QWindow&)> hook) { SystemMoveHook() = std::move(hook); }
+void Form::SetHeldButtonsHook(std::function<std::optional<Qt::MouseButtons>()> hook) {
+    HeldButtonsHook() = std::move(hook);
+}
 
 void End() {
     g_ended = true;

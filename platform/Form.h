@@ -18,6 +18,7 @@
 //   };
 //   FormInstance<qvgy>().Show();
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QPoint>
@@ -125,6 +126,8 @@ public:
     // Moves the window with the mouse while the button that was just pressed
     // is held (whichever button it is), as a press on a title bar would: the
     // window manager's move for the left button, the form's own for others.
+    // A press whose button the window system already reports up (it waited
+    // while the program was busy) moves nothing: it was a click.
     void StartDrag();
     // Keeps the window above every window that is not kept on top; place and
     // size unchanged. Lasts until the form unloads.
@@ -140,6 +143,9 @@ public:
     // While set, StartDrag asks this instead of the window system to start
     // its move (true: the system moves the window).
     static void SetSystemMoveHook(std::function<bool(QWindow&)> hook);
+    // While set, StartDrag asks this instead of the window system which mouse
+    // buttons are held at that moment (nothing: the system cannot tell).
+    static void SetHeldButtonsHook(std::function<std::optional<Qt::MouseButtons>()> hook);
 
 protected:
     // The design step: size, caption, colours, design settings and every

@@ -162,4 +162,12 @@ void Label::SetAutoSize(bool autoSize) {
     w->Render();
 }
 
+bool Label::MouseTransparent() const {
+    auto* w = W(*this);
+    return w && w->testAttribute(Qt::WA_TransparentForMouseEvents);
+}
+void Label::SetMouseTransparent(bool transparent) {
+    if (auto* w = W(*this)) w->setAttribute(Qt::WA_TransparentForMouseEvents, transparent);
+}
+
 }  // namespace platform

@@ -20,6 +20,11 @@ public:
     void SetAlignment(int alignment);
     bool AutoSize() const;               // width follows the caption
     void SetAutoSize(bool autoSize);
+    // A label that only draws (a frame around other controls, say) can let
+    // the mouse through to whatever lies under it: then it raises no mouse
+    // events of its own and the control or window beneath gets them.
+    bool MouseTransparent() const;
+    void SetMouseTransparent(bool transparent);
     // The text drawn (the caption through the font's character set).
     QString DisplayedText() const;
     // A room, in twips from the label's left edge, that the caption must end

@@ -1,5 +1,7 @@
 // The batch window: how files come into its list, its folder choice, its
 // switches, and how it opens and closes.
+#include <functional>
+
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QTimer>
@@ -7,8 +9,10 @@
 
 #include "BatchFixture.h"
 #include "codepage/Codepage.h"
+#include "engine/th.h"
 #include "platform/System.h"
 #include "platform/Twips.h"
+#include "tests/support/TypedFileDialog.h"
 
 namespace {
 
@@ -177,6 +181,53 @@ TEST_F(BatchTest, AddButtonFillsAnEmptyTargetFolderAndLeavesAFilledOneAlone) {
     EXPECT_EQ(dialogs.Asked()[0].file.filter,
               QStringLiteral("所有文件(*.*)|*.*|TEXT文件(*.txt)|*.txt|HTM文件(*.htm)|*.htm|RTF文件(*.rtf)|*.rtf|"));
     EXPECT_EQ(dialogs.Asked()[0].file.flags, kMultiSelectFlags);
+}
+
+// Both dialogs that add files take a typed name of an existing file even when
+// the chosen file type hides it, alone or with others in quotes, through the
+// real dialog as a person fills it in.
+TEST_F(BatchTest, BothAddingDialogsTakeTypedNamesTheFileTypeHides) {
+    ASSERT_FALSE(platform::DialogsScripted());
+    Write(src + "a.htm", "a");
+    Write(src + "b.txt", "b");
+    Write(src + "c.txt", "c");
+    const QString before = platform::CurDir();
+    const std::u16string folderBefore = th::CurrentFolder;
+    struct Way {
+        const char* name;
+        QString txtType;   // the text entry of the dialog's file-type list
+        std::function<void()> ask;
+    };
+    const Way ways[] = {
+        {"the main window's batch selection", QStringLiteral("TXT文件(*.txt)"), [this] { main.SelectBatchFiles(); }},
+        {"the batch window's add button", QStringLiteral("TEXT文件(*.txt)"), [this] { batch.Command1_Click(); }},
+    };
+    struct Typed {
+        QString text;
+        QStringList listed;
+    };
+    const Typed typings[] = {
+        {QStringLiteral("a.htm"), {src + "a.htm"}},
+        {QStringLiteral("\"a.htm\" \"b.txt\""), {src + "a.htm", src + "b.txt"}},
+        {QStringLiteral("\"c.txt\" \"a.htm\""), {src + "c.txt", src + "a.htm"}},
+    };
+    for (const Way& way : ways) {
+        for (const Typed& t : typings) {
+            SCOPED_TRACE(std::string(way.name) + ": " + t.text.toStdString());
+            batch.Show();
+            batch.List1.Clear();
+            // The dialog opens in the folder of the files.
+            platform::ChDir(src);
+            th::CurrentFolder = src.toStdU16String();
+            testsupport::TypedFileDialog person(way.txtType, t.text);
+            way.ask();
+            EXPECT_TRUE(person.answered);
+            EXPECT_TRUE(person.fileTypes.contains(way.txtType));
+            EXPECT_EQ(Items(batch.List1), t.listed);
+        }
+    }
+    platform::ChDir(before);
+    th::CurrentFolder = folderBefore;
 }
 
 TEST_F(BatchTest, FolderBrowser) {

@@ -1,11 +1,15 @@
 // The about box: its information block (decoded from the stored internal
 // codes, with the computer's name or "(未知)"), the two links opened through
 // the shell, the hover colours, the close glyph and the closing clicks.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTest>
 #include <QUrl>
+#include <QWindow>
 
 #include "MainWindowFixture.h"
 #include "engine/Mod.h"
@@ -36,6 +40,19 @@ protected:
     void Close() {
         if (a.IsLoaded()) a.Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The point of the shown window at `at` inside a control, in the window's pixels.
+    static QPoint PointIn(const platform::Control& c, QPoint at) {
+        return c.widget()->mapTo(c.widget()->window(), at);
+    }
+    static QPoint CentreOf(const platform::Control& c) { return PointIn(c, c.widget()->rect().center()); }
+    // Real mouse events on the top-level window: the window system's way, so
+    // the control that lies on top at the point takes them.
+    QWindow* Shown() {
+        QWidget* top = a.window();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(top));
+        return top->windowHandle();
     }
 
     qvgy& a = platform::FormInstance<qvgy>();
@@ -120,6 +137,72 @@ TEST_F(QvgyTest, ClicksOnTheTextLinesCloseItAndTheLinksOpenTheirAddress) {
     w.ShowAboutBox();
     EXPECT_TRUE(a.Label2[2].Caption().endsWith(qvgy::ContactMail()));
     EXPECT_TRUE(a.Label2[3].Caption().endsWith(qvgy::WebAddress()));
+}
+
+TEST_F(QvgyTest, RealClicksOnTheTextLinesReachThemThroughTheBorder) {
+    // The information block lies under its bordered frame; the frame lets
+    // the mouse through, so a press anywhere on the block's text closes the
+    // box. A press on the frame's margin, outside the block, does nothing.
+    struct Case {
+        const char* name;
+        std::function<QPoint(qvgy&)> where;
+        bool closes;
+        QString opens;
+    };
+    const Case cases[] = {
+        {"the block's first line", [](qvgy& b) { return PointIn(b.Label2[4], QPoint(12, 4)); }, true, QString()},
+        {"the block's middle", [](qvgy& b) { return CentreOf(b.Label2[4]); }, true, QString()},
+        {"the rights line", [](qvgy& b) { return CentreOf(b.Label2[1]); }, true, QString()},
+        {"the notice", [](qvgy& b) { return CentreOf(b.Label2[5]); }, true, QString()},
+        {"the mail link", [](qvgy& b) { return PointIn(b.Label2[2], QPoint(30, 5)); }, true,
+         QStringLiteral("mailto:") + qvgy::ContactMail()},
+        {"the frame's margin", [](qvgy& b) { return PointIn(b.Label3, QPoint(4, b.Label3.widget()->height() / 2)); },
+         false, QString()},
+    };
+    std::vector<platform::Form*> drags;
+    platform::Form::SetDragHook([&](platform::Form& f) { drags.push_back(&f); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Close();
+        opened.clear();
+        w.ShowAboutBox();
+        QWindow* window = Shown();
+        ASSERT_NE(window, nullptr);
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, c.where(a));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(a.IsLoaded(), !c.closes);
+        if (c.opens.isEmpty())
+            EXPECT_TRUE(opened.empty());
+        else
+            EXPECT_EQ(opened, std::vector<QString>{c.opens});
+    }
+    platform::Form::SetDragHook(nullptr);
+    EXPECT_TRUE(drags.empty()) << "no press there is on the window's free surface";
+}
+
+TEST_F(QvgyTest, RealMovesOverTheInformationBlockTurnBothLinksNavy) {
+    w.ShowAboutBox();
+    QWindow* window = Shown();
+    ASSERT_NE(window, nullptr);
+    const platform::OleColor navy = RGB(0, 0, 128), blue = RGB(0, 0, 255);
+    struct Step {
+        const char* name;
+        std::function<QPoint(qvgy&)> where;
+        platform::OleColor mail, web;
+    };
+    const Step steps[] = {
+        {"the mail link", [](qvgy& b) { return PointIn(b.Label2[2], QPoint(30, 5)); }, blue, navy},
+        {"the block", [](qvgy& b) { return CentreOf(b.Label2[4]); }, navy, navy},
+        {"the web link", [](qvgy& b) { return PointIn(b.Label2[3], QPoint(30, 10)); }, navy, blue},
+        {"the frame's margin", [](qvgy& b) { return PointIn(b.Label3, QPoint(4, 20)); }, navy, blue},
+        {"the block's last line", [](qvgy& b) { return PointIn(b.Label2[4], QPoint(40, 24)); }, navy, navy},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        QTest::mouseMove(window, s.where(a));
+        EXPECT_EQ(a.Label2[2].ForeColor(), s.mail);
+        EXPECT_EQ(a.Label2[3].ForeColor(), s.web);
+    }
 }
 
 TEST_F(QvgyTest, HoverColoursOfTheLinks) {

@@ -1,6 +1,7 @@
 // Message boxes and dialogs answered by script; the common dialog control.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
 #include "platform/System.h"
+#include "tests/support/TypedFileDialog.h"
 
 using namespace platform;
 
@@ -256,4 +258,53 @@ TEST(CommonDialogTest, NoDialogOpensInAKeptOutFolder) {
     EXPECT_FALSE(form.CommonDialog1.ShowOpen());
     ASSERT_EQ(script.Asked().size(), 1u);
     EXPECT_EQ(script.Asked()[0].file.initDir, QDir::homePath());
+}
+
+// A multiple-selection open dialog takes every typed name that is an existing
+// file, whichever file type the list shows; names it lists are taken as
+// before, and a name of no file is refused.
+TEST(RealFileDialog, SeveralFilesTakeEveryTypedNameWhateverTheFileType) {
+    ASSERT_FALSE(DialogsScripted());
+    KeepCurrentFolder keep;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = QDir::cleanPath(dir.path());
+    for (const char* name : {"a.htm", "b.txt", "c.txt", "d e.html"}) {
+        QFile f(folder + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    const QChar nul(0);
+    struct Case {
+        const char* typed;
+        QString fileName;   // empty: the dialog is not accepted
+    };
+    const Case cases[] = {
+        {"a.htm", folder + "/a.htm"},
+        {"\"a.htm\" \"b.txt\"", folder + nul + "a.htm" + nul + "b.txt"},
+        {"\"b.txt\" \"a.htm\"", folder + nul + "b.txt" + nul + "a.htm"},
+        {"\"b.txt\" \"d e.html\" \"c.txt\"", folder + nul + "b.txt" + nul + "d e.html" + nul + "c.txt"},
+        {"\"b.txt\" \"c.txt\"", folder + nul + "b.txt" + nul + "c.txt"},
+        {"none.htm", QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        testsupport::TypedFileDialog person(QString::fromUtf16(u"TXT文件(*.txt)"), QString::fromUtf8(c.typed));
+        FileDialogRequest request;
+        request.title = QString::fromUtf16(u"批量选择文件");
+        request.filter = QString::fromUtf16(u"所有文件(*.*)|*.*|TXT文件(*.txt)|*.txt|HTM文件(*.htm)|*.htm,*.html|");
+        request.initDir = folder;
+        request.flags = 0x180204;
+        const FileDialogResult result = ShowFileDialog(request);
+        EXPECT_TRUE(person.answered);
+        EXPECT_EQ(result.accepted, !c.fileName.isEmpty());
+        EXPECT_EQ(person.stayedOpen, c.fileName.isEmpty()) << "a name of no file is refused";
+        // NUL shown as "|" to read the names.
+        EXPECT_EQ(QString(result.fileName).replace(nul, '|').toStdString(),
+                  QString(c.fileName).replace(nul, '|').toStdString());
+        if (result.accepted) {
+            EXPECT_TRUE(person.messages.isEmpty()) << person.messages.join(' ').toStdString();
+            EXPECT_EQ(result.filterIndex, 2);
+        }
+    }
 }

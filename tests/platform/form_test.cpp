@@ -1,9 +1,11 @@
 // Forms: outline, twips geometry, lifecycle, registry, dragging.
+#include <optional>
 #include <vector>
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 #include "platform/Controls.h"
@@ -424,6 +426,59 @@ TEST(FormDrag, UnderAWindowManagerOnlyTheLeftButtonUsesItsMove) {
     }
     EXPECT_EQ(systemMoves, 1);
     Form::SetSystemMoveHook(nullptr);
+}
+
+TEST(FormDrag, APressWhoseButtonIsAlreadyUpMovesNothing) {
+    // A press served late (the program was busy) may find its button up
+    // already; a move started then would keep the window on the pointer.
+    // Where the window system can tell, such a press is only a click; where
+    // it cannot, the press drags as it always did.
+    struct Case {
+        const char* name;
+        Qt::MouseButton button;
+        std::optional<Qt::MouseButtons> held;   // as the window system says now
+        int systemMoves;                        // manager's moves started
+        bool follows;                           // the form moves the window itself
+    };
+    const Case cases[] = {
+        {"left held", Qt::LeftButton, Qt::MouseButtons(Qt::LeftButton), 1, false},
+        {"left up", Qt::LeftButton, Qt::MouseButtons(), 0, false},
+        {"left up, right held", Qt::LeftButton, Qt::MouseButtons(Qt::RightButton), 0, false},
+        {"left, system cannot tell", Qt::LeftButton, std::nullopt, 1, false},
+        {"right held", Qt::RightButton, Qt::MouseButtons(Qt::RightButton), 0, true},
+        {"right up", Qt::RightButton, Qt::MouseButtons(), 0, false},
+        {"right up, left held", Qt::RightButton, Qt::MouseButtons(Qt::LeftButton), 0, false},
+        {"middle, system cannot tell", Qt::MiddleButton, std::nullopt, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int systemMoves = 0;
+        Form::SetSystemMoveHook([&](QWindow&) {
+            ++systemMoves;
+            return true;
+        });
+        Form::SetHeldButtonsHook([&] { return c.held; });
+        TestForm form;
+        form.Show();
+        form.Move(1500, 1500);
+        QWidget* w = form.window();
+        const QPoint grab(150, 80);
+        const QPoint start = w->mapToGlobal(grab);
+        Press(w, grab, c.button);
+        EXPECT_EQ(systemMoves, c.systemMoves);
+        EXPECT_EQ(form.surfaceButtons.size(), 1u) << "the form still hears the press";
+        MoveHeld(w, grab, start + QPoint(30, 20), c.button);
+        EXPECT_EQ(w->pos(), c.follows ? QPoint(130, 120) : QPoint(100, 100));
+        Release(w, grab, start + QPoint(30, 20), c.button);
+        const QPoint after = w->pos();
+        // With no button held the window never follows the pointer.
+        QMouseEvent hover(QEvent::MouseMove, grab, start + QPoint(200, 200), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(w, &hover);
+        EXPECT_EQ(w->pos(), after);
+        Form::SetHeldButtonsHook(nullptr);
+        Form::SetSystemMoveHook(nullptr);
+    }
 }
 
 TEST(FormWindowState, StayOnTopAndTaskbarFlagsLastUntilUnload) {
