@@ -155,9 +155,25 @@ private:
         std::vector<int> documentStart;
         std::vector<int> textStart;
         std::vector<unsigned char> bareLf;  // per block: kCrLfBreak, kLfBreak or kCrBreak
+        // After edits inside a batch that left every line break in place:
+        // the blocks from `shiftFrom` on (when it is not -1) start `shift`
+        // characters later, in the document and in Text, than their entries
+        // say. The entries are brought up to date only as far as the next
+        // such edit, so edits moving forward through a long text never walk
+        // all of it.
+        int shiftFrom = -1;
+        int shift = 0;
     };
+    // The index with every entry up to date.
     const BlockIndex& Index() const;
+    // The index as it stands, a pending shift included: for the position
+    // look-ups, which take the shift into account.
+    const BlockIndex& LiveIndex() const;
     void BuildIndex() const;
+    void ApplyShift() const;
+    // After an edit in block `block` that changed its length by `delta` and
+    // moved no line break.
+    void ShiftBlocksAfter(int block, int delta) const;
     // Runs a user's edit (keys, paste, drop) and then gives every line joined
     // by it the ending of the line whose break now ends it; one Change.
     // `mayJoin`: the edit may take out a break (the selection spans one, or
