@@ -217,6 +217,8 @@ void NovelClick(benchmark::State& state, const QString& replace, Click click) {
         Settle(busyUntil);
         FindForm& f = platform::FormInstance<FindForm>();
         if (!f.IsLoaded()) f.Show();
+        // A new search text starts both counts afresh.
+        f.txtFind.SetText(QString());
         f.txtFind.SetText(QString::fromUtf16(kNovelWord));
         f.txtReplace.SetText(replace);
         QCoreApplication::processEvents();

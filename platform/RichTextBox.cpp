@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -14,6 +16,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTimer>
 
 #include "codepage/Codepage.h"
 #include "platform/Rtf.h"
@@ -371,6 +374,7 @@ void RichTextBox::SetSelText(const std::u16string& text) {
         if (block == document()->findBlock(cursor.selectionEnd())) sameLines = block.blockNumber();
     }
     const int delta = static_cast<int>(content.size()) - (cursor.selectionEnd() - cursor.selectionStart());
+    HoldLayoutForBatch();
     // One edit block: one Change for the removal and the insertion together.
     cursor.beginEditBlock();
     const unsigned char endBare = RemoveSelection(cursor);
@@ -407,9 +411,99 @@ RichTextBox::Batch::~Batch() {
     }
     box_.textCache_.reset();
     box_.index_.valid = false;
+    const bool relayout = box_.layoutHeld_;
+    if (relayout) {
+        // Giving the page size back lays the whole text out again, in the
+        // layout's own steps.
+        box_.layoutHeld_ = false;
+        box_.document()->setPageSize(box_.heldPageSize_);
+    }
     if (box_.batchChanged_) box_.RaiseChange();
     // The caret was placed while the layout waited for the batch's end.
-    box_.ensureCursorVisible();
+    if (relayout)
+        box_.ShowCaretWhenLaidOut();
+    else
+        box_.ensureCursorVisible();
+}
+
+void RichTextBox::HoldLayoutForBatch() {
+    if (batchDepth_ == 0 || layoutHeld_) return;
+    // A document without a page size lays nothing out: the changes of the
+    // batch would otherwise be laid out at its end all at once, in one long
+    // round with no repaint.
+    layoutHeld_ = true;
+    heldPageSize_ = document()->pageSize();
+    document()->setPageSize(QSizeF(0, 0));
+}
+
+void RichTextBox::ShowCaretWhenLaidOut() {
+    if (!caretChase_) {
+        caretChase_ = new QTimer(this);
+        caretChase_->setInterval(0);
+        connect(caretChase_, &QTimer::timeout, this, [this] { ChaseCaret(); });
+        for (QObject* child : children())
+            if (qstrcmp(child->metaObject()->className(), "QWidgetTextControl") == 0) {
+                textControl_ = child;
+                child->installEventFilter(this);
+            }
+    }
+    const QTextCursor cursor = textCursor();
+    chaseCaret_ = cursor.position();
+    chaseAnchor_ = cursor.anchor();
+    chasedTo_ = 0;
+    caretChase_->start();
+}
+
+void RichTextBox::ChaseCaret() {
+    const QTextCursor cursor = textCursor();
+    if (cursor.position() != chaseCaret_ || cursor.anchor() != chaseAnchor_) {
+        EndChase();  // the user moved it meanwhile
+        return;
+    }
+    // Asking where a block lies lays the text out up to it; a stretch this
+    // long takes a round of some tens of milliseconds.
+    constexpr int kStretch = 50000;
+    const int target = std::min(chaseCaret_, chasedTo_ + kStretch);
+    document()->documentLayout()->blockBoundingRect(document()->findBlock(target));
+    chasedTo_ = target;
+    if (target < chaseCaret_) return;
+    EndChase();
+    ensureCursorVisible();
+}
+
+void RichTextBox::EndChase() {
+    caretChase_->stop();
+    if (!focusPending_) return;
+    focusPending_ = false;
+    if (!hasFocus()) return;
+    QFocusEvent focusIn(QEvent::FocusIn, pendingFocusReason_);
+    QTextEdit::focusInEvent(&focusIn);
+}
+
+void RichTextBox::focusInEvent(QFocusEvent* event) {
+    if (caretChase_ && caretChase_->isActive()) {
+        focusPending_ = true;
+        pendingFocusReason_ = event->reason();
+        QAbstractScrollArea::focusInEvent(event);
+        return;
+    }
+    QTextEdit::focusInEvent(event);
+}
+
+bool RichTextBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == textControl_ && event->type() == QEvent::Timer && caretChase_ && caretChase_->isActive())
+        return true;
+    return QTextEdit::eventFilter(watched, event);
+}
+
+void RichTextBox::focusOutEvent(QFocusEvent* event) {
+    if (focusPending_) {
+        // The text edit never learnt of the focus that goes now.
+        focusPending_ = false;
+        QAbstractScrollArea::focusOutEvent(event);
+        return;
+    }
+    QTextEdit::focusOutEvent(event);
 }
 
 unsigned char RichTextBox::RemoveSelection(QTextCursor& cursor) {
@@ -653,6 +747,7 @@ void RichTextBox::SetSelStrikeThru(bool strikeThru) {
 }
 
 void RichTextBox::MergeSelectionFormat(const QTextCharFormat& format) {
+    if (textCursor().hasSelection()) HoldLayoutForBatch();
     QuietScope quiet(*this);
     // With a selection this formats it; without one, the caret's next typing.
     mergeCurrentCharFormat(format);
