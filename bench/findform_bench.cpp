@@ -231,8 +231,10 @@ void NovelClick(benchmark::State& state, const QString& replace, Click click) {
         clicks.push_back(Seconds(t1 - t0));
         settles.push_back(Seconds(std::max(busyUntil, t1) - t1));
         totals.push_back(Seconds(std::max(busyUntil, t1) - t0));
-        state.counters["found"] = f.FoundCount - 1;
-        state.counters["replaced"] = f.ReplacedCount;
+        if (replace.isEmpty())
+            state.counters["found"] = f.FoundCount - 1;
+        else
+            state.counters["replaced"] = f.ReplacedCount;
         state.ResumeTiming();
     }
     state.counters["click_s"] = Median(clicks);
