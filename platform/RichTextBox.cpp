@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -14,6 +16,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTimer>
 
 #include "codepage/Codepage.h"
 #include "platform/Rtf.h"
@@ -200,8 +203,47 @@ void RichTextBox::ReplaceContent(const std::function<void(QTextDocument&)>& fill
 }
 
 const RichTextBox::BlockIndex& RichTextBox::Index() const {
+    if (!index_.valid)
+        BuildIndex();
+    else if (index_.shiftFrom >= 0)
+        ApplyShift();
+    return index_;
+}
+
+const RichTextBox::BlockIndex& RichTextBox::LiveIndex() const {
     if (!index_.valid) BuildIndex();
     return index_;
+}
+
+void RichTextBox::ApplyShift() const {
+    BlockIndex& index = index_;
+    if (index.shiftFrom < 0) return;
+    const int blocks = static_cast<int>(index.documentStart.size());
+    for (int k = index.shiftFrom; k < blocks; ++k) {
+        index.documentStart[k] += index.shift;
+        index.textStart[k] += index.shift;
+    }
+    index.shiftFrom = -1;
+    index.shift = 0;
+}
+
+void RichTextBox::ShiftBlocksAfter(int block, int delta) const {
+    BlockIndex& index = index_;
+    const int from = block + 1;
+    if (index.shiftFrom >= 0 && from < index.shiftFrom) ApplyShift();  // an edit further back
+    if (index.shiftFrom >= 0) {
+        // The blocks up to this edit take the shift of the edits before it.
+        const int upTo = std::min(from, static_cast<int>(index.documentStart.size()));
+        for (int k = index.shiftFrom; k < upTo; ++k) {
+            index.documentStart[k] += index.shift;
+            index.textStart[k] += index.shift;
+        }
+    } else {
+        index.shift = 0;
+    }
+    index.shiftFrom = from;
+    index.shift += delta;
+    index.characters += delta;
 }
 
 void RichTextBox::BuildIndex() const {
@@ -232,11 +274,13 @@ void RichTextBox::BuildIndex() const {
     }
     index.characters = doc->characterCount() - 1;
     index.crLfBreaks = crLf;
+    index.shiftFrom = -1;
+    index.shift = 0;
     index.valid = true;
 }
 
 int RichTextBox::TextLength() const {
-    const BlockIndex& index = Index();
+    const BlockIndex& index = LiveIndex();
     return index.characters + index.crLfBreaks;
 }
 
@@ -246,25 +290,39 @@ int LastAtOrBefore(const std::vector<int>& starts, int value) {
     const auto it = std::upper_bound(starts.begin(), starts.end(), value);
     return it == starts.begin() ? 0 : static_cast<int>(it - starts.begin()) - 1;
 }
+
+// The same over a table whose entries from `shiftFrom` on (unless it is -1)
+// lie `shift` below their true values.
+int LastAtOrBefore(const std::vector<int>& starts, int value, int shiftFrom, int shift) {
+    const int size = static_cast<int>(starts.size());
+    if (shiftFrom < 0 || shiftFrom >= size) return LastAtOrBefore(starts, value);
+    const auto tail = starts.begin() + shiftFrom;
+    if (value >= *tail + shift)
+        return static_cast<int>(std::upper_bound(tail, starts.end(), value - shift) - starts.begin()) - 1;
+    const auto it = std::upper_bound(starts.begin(), tail, value);
+    return it == starts.begin() ? 0 : static_cast<int>(it - starts.begin()) - 1;
+}
 }  // namespace
 
 int RichTextBox::TextPosition(int documentPosition) const {
-    const BlockIndex& index = Index();
+    const BlockIndex& index = LiveIndex();
     const int position = std::clamp(documentPosition, 0, index.characters);
-    const int block = LastAtOrBefore(index.documentStart, position);
-    // Every CR LF break before the position's block reads as two characters.
+    const int block = LastAtOrBefore(index.documentStart, position, index.shiftFrom, index.shift);
+    // Every CR LF break before the position's block reads as two characters
+    // (a pending shift moves both starts alike).
     return position + (index.textStart[block] - index.documentStart[block]);
 }
 
 RichTextBox::DocPosition RichTextBox::DocumentPosition(int textPosition) const {
-    const BlockIndex& index = Index();
+    const BlockIndex& index = LiveIndex();
+    auto shifted = [&](int block) { return index.shiftFrom >= 0 && block >= index.shiftFrom ? index.shift : 0; };
     const int target = std::clamp(textPosition, 0, index.characters + index.crLfBreaks);
-    const int block = LastAtOrBefore(index.textStart, target);
-    const int start = index.documentStart[block];
+    const int block = LastAtOrBefore(index.textStart, target, index.shiftFrom, index.shift);
+    const int start = index.documentStart[block] + shifted(block);
     const int end = block + 1 < static_cast<int>(index.documentStart.size())
-                        ? index.documentStart[block + 1] - 1
+                        ? index.documentStart[block + 1] + shifted(block + 1) - 1
                         : index.characters;  // where its break stands
-    const int offset = target - index.textStart[block];
+    const int offset = target - (index.textStart[block] + shifted(block));
     if (offset <= end - start) return {start + offset, false};
     return {end, true};  // between the CR and the LF
 }
@@ -304,6 +362,19 @@ void RichTextBox::SetSelText(const std::u16string& text) {
     std::vector<unsigned char> bareLf;
     const QString content = ToDocumentText(text, &bareLf);
     QTextCursor cursor = textCursor();
+    // Within one line and bringing no break, an edit moves no line break: in
+    // a batch, the index then only shifts the lines after it.
+    int sameLines = -1;
+    if (batchDepth_ > 0 && index_.valid && bareLf.empty() &&
+        std::none_of(content.begin(), content.end(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return u == kParagraphBreak || u == kFrameStart || u == kFrameEnd;
+        })) {
+        const QTextBlock block = document()->findBlock(cursor.selectionStart());
+        if (block == document()->findBlock(cursor.selectionEnd())) sameLines = block.blockNumber();
+    }
+    const int delta = static_cast<int>(content.size()) - (cursor.selectionEnd() - cursor.selectionStart());
+    HoldLayoutForBatch();
     // One edit block: one Change for the removal and the insertion together.
     cursor.beginEditBlock();
     const unsigned char endBare = RemoveSelection(cursor);
@@ -317,7 +388,10 @@ void RichTextBox::SetSelText(const std::u16string& text) {
     if (batchDepth_ > 0) {
         // The document tells of the change only when the batch ends.
         textCache_.reset();
-        index_.valid = false;
+        if (sameLines >= 0)
+            ShiftBlocksAfter(sameLines, delta);
+        else
+            index_.valid = false;
         batchChanged_ = true;
     }
 }
@@ -337,9 +411,99 @@ RichTextBox::Batch::~Batch() {
     }
     box_.textCache_.reset();
     box_.index_.valid = false;
+    const bool relayout = box_.layoutHeld_;
+    if (relayout) {
+        // Giving the page size back lays the whole text out again, in the
+        // layout's own steps.
+        box_.layoutHeld_ = false;
+        box_.document()->setPageSize(box_.heldPageSize_);
+    }
     if (box_.batchChanged_) box_.RaiseChange();
     // The caret was placed while the layout waited for the batch's end.
-    box_.ensureCursorVisible();
+    if (relayout)
+        box_.ShowCaretWhenLaidOut();
+    else
+        box_.ensureCursorVisible();
+}
+
+void RichTextBox::HoldLayoutForBatch() {
+    if (batchDepth_ == 0 || layoutHeld_) return;
+    // A document without a page size lays nothing out: the changes of the
+    // batch would otherwise be laid out at its end all at once, in one long
+    // round with no repaint.
+    layoutHeld_ = true;
+    heldPageSize_ = document()->pageSize();
+    document()->setPageSize(QSizeF(0, 0));
+}
+
+void RichTextBox::ShowCaretWhenLaidOut() {
+    if (!caretChase_) {
+        caretChase_ = new QTimer(this);
+        caretChase_->setInterval(0);
+        connect(caretChase_, &QTimer::timeout, this, [this] { ChaseCaret(); });
+        for (QObject* child : children())
+            if (qstrcmp(child->metaObject()->className(), "QWidgetTextControl") == 0) {
+                textControl_ = child;
+                child->installEventFilter(this);
+            }
+    }
+    const QTextCursor cursor = textCursor();
+    chaseCaret_ = cursor.position();
+    chaseAnchor_ = cursor.anchor();
+    chasedTo_ = 0;
+    caretChase_->start();
+}
+
+void RichTextBox::ChaseCaret() {
+    const QTextCursor cursor = textCursor();
+    if (cursor.position() != chaseCaret_ || cursor.anchor() != chaseAnchor_) {
+        EndChase();  // the user moved it meanwhile
+        return;
+    }
+    // Asking where a block lies lays the text out up to it; a stretch this
+    // long takes a round of some tens of milliseconds.
+    constexpr int kStretch = 50000;
+    const int target = std::min(chaseCaret_, chasedTo_ + kStretch);
+    document()->documentLayout()->blockBoundingRect(document()->findBlock(target));
+    chasedTo_ = target;
+    if (target < chaseCaret_) return;
+    EndChase();
+    ensureCursorVisible();
+}
+
+void RichTextBox::EndChase() {
+    caretChase_->stop();
+    if (!focusPending_) return;
+    focusPending_ = false;
+    if (!hasFocus()) return;
+    QFocusEvent focusIn(QEvent::FocusIn, pendingFocusReason_);
+    QTextEdit::focusInEvent(&focusIn);
+}
+
+void RichTextBox::focusInEvent(QFocusEvent* event) {
+    if (caretChase_ && caretChase_->isActive()) {
+        focusPending_ = true;
+        pendingFocusReason_ = event->reason();
+        QAbstractScrollArea::focusInEvent(event);
+        return;
+    }
+    QTextEdit::focusInEvent(event);
+}
+
+bool RichTextBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == textControl_ && event->type() == QEvent::Timer && caretChase_ && caretChase_->isActive())
+        return true;
+    return QTextEdit::eventFilter(watched, event);
+}
+
+void RichTextBox::focusOutEvent(QFocusEvent* event) {
+    if (focusPending_) {
+        // The text edit never learnt of the focus that goes now.
+        focusPending_ = false;
+        QAbstractScrollArea::focusOutEvent(event);
+        return;
+    }
+    QTextEdit::focusOutEvent(event);
 }
 
 unsigned char RichTextBox::RemoveSelection(QTextCursor& cursor) {
@@ -583,6 +747,7 @@ void RichTextBox::SetSelStrikeThru(bool strikeThru) {
 }
 
 void RichTextBox::MergeSelectionFormat(const QTextCharFormat& format) {
+    if (textCursor().hasSelection()) HoldLayoutForBatch();
     QuietScope quiet(*this);
     // With a selection this formats it; without one, the caret's next typing.
     mergeCurrentCharFormat(format);

@@ -43,6 +43,7 @@
 #include <utility>
 #include <vector>
 
+#include <QSizeF>
 #include <QString>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -53,6 +54,7 @@
 
 class QTextCharFormat;
 class QTextDocument;
+class QTimer;
 
 namespace platform {
 
@@ -117,9 +119,12 @@ public:
     void SetFocus();
 
     // A run of the program's own changes (a replace all, say), held while it
-    // lasts: the document is laid out once at its end, Change is raised once
-    // then when the text changed, and the run is one undo step. No event may
-    // be served while it is held.
+    // lasts: the document is laid out once after its end, Change is raised
+    // once then when the text changed, and the run is one undo step. No event
+    // may be served while it is held. A run that changed the document has it
+    // laid out afresh in the layout's own steps, between which the window
+    // repaints (as after a text newly set), and brings the caret into view
+    // once the layout has reached it.
     class Batch {
     public:
         explicit Batch(RichTextBox& box);
@@ -144,6 +149,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // Per block: where it starts in the document and in Text, and what its
@@ -155,9 +163,25 @@ private:
         std::vector<int> documentStart;
         std::vector<int> textStart;
         std::vector<unsigned char> bareLf;  // per block: kCrLfBreak, kLfBreak or kCrBreak
+        // After edits inside a batch that left every line break in place:
+        // the blocks from `shiftFrom` on (when it is not -1) start `shift`
+        // characters later, in the document and in Text, than their entries
+        // say. The entries are brought up to date only as far as the next
+        // such edit, so edits moving forward through a long text never walk
+        // all of it.
+        int shiftFrom = -1;
+        int shift = 0;
     };
+    // The index with every entry up to date.
     const BlockIndex& Index() const;
+    // The index as it stands, a pending shift included: for the position
+    // look-ups, which take the shift into account.
+    const BlockIndex& LiveIndex() const;
     void BuildIndex() const;
+    void ApplyShift() const;
+    // After an edit in block `block` that changed its length by `delta` and
+    // moved no line break.
+    void ShiftBlocksAfter(int block, int delta) const;
     // Runs a user's edit (keys, paste, drop) and then gives every line joined
     // by it the ending of the line whose break now ends it; one Change.
     // `mayJoin`: the edit may take out a break (the selection spans one, or
@@ -202,6 +226,28 @@ private:
     // > 0 while a Batch is held; whether the text changed meanwhile.
     int batchDepth_ = 0;
     bool batchChanged_ = false;
+    // Before the first change of a batch: the document gets no page size
+    // until the batch ends, so that it lays nothing out meanwhile and then
+    // lays out the whole text in steps.
+    void HoldLayoutForBatch();
+    bool layoutHeld_ = false;
+    QSizeF heldPageSize_;
+    // After a batch: lays the text out a stretch per round of events up to
+    // the caret, then brings the caret into view, unless it moved meanwhile.
+    // The text edit lays the text out up to the caret as soon as it learns
+    // of the focus (to draw the selection) and at each blink of the caret, so
+    // while the chase runs a focus that comes in is passed on to it only at
+    // the chase's end, and its caret does not blink.
+    void ShowCaretWhenLaidOut();
+    void ChaseCaret();
+    void EndChase();
+    QTimer* caretChase_ = nullptr;
+    QObject* textControl_ = nullptr;  // the text edit's own control, whose timer blinks the caret
+    bool focusPending_ = false;
+    Qt::FocusReason pendingFocusReason_ = Qt::OtherFocusReason;
+    int chaseCaret_ = 0;
+    int chaseAnchor_ = 0;
+    int chasedTo_ = 0;
 };
 
 }  // namespace platform

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFragment>
 
 #include <iterator>
 #include <random>
@@ -14,6 +17,7 @@
 #include "MainWindowFixture.h"
 #include "mainwindow/FindForm.h"
 #include "mainwindow/TextWork.h"
+#include "platform/RichTextBox.h"
 
 namespace {
 
@@ -170,6 +174,174 @@ TEST_F(FindFormTest, FindAllAndReplaceAllAgreeWithAPlainForwardSearch) {
         EXPECT_EQ(w.RichTextBox1->TextLength(), static_cast<int>(expected.size()));
         if (replaced > 0) EXPECT_EQ(SelStart(), static_cast<int>(caret));
     }
+}
+
+// The searches of find all and replace all done one at a time, as their
+// steps read, through the rich-text box's own selection calls on a second
+// box: the search state they leave behind.
+struct Steps {
+    int searchStart = 0, searchEnd = 0, found = 0, replaced = 0;
+};
+
+// Before each search: start after the selection (at 1 before the first
+// search), end at the text's end, the selection in red. Then the next match
+// within that end, selected in red and, when `replace` is given, replaced.
+bool SearchOnce(platform::RichTextBox& box, Steps& s, const QString& find, const QString* replace) {
+    s.searchStart = s.searchStart == 0 ? 1 : box.SelStart() + box.SelLength() + 1;
+    s.searchEnd = box.TextLength();
+    box.SetSelColor(kRed);
+    const QString text = QString::fromStdU16String(box.Text());
+    const qsizetype at =
+        s.searchStart - 1 > text.size() ? -1 : text.indexOf(find, s.searchStart - 1, Qt::CaseInsensitive);
+    if (at < 0 || at + find.size() > s.searchEnd) return false;
+    box.SetSelStart(static_cast<int>(at));
+    box.SetSelLength(static_cast<int>(find.size()));
+    box.SetSelColor(kRed);
+    if (replace) {
+        box.SetSelText(replace->toStdU16String());
+        ++s.replaced;
+    }
+    return true;
+}
+
+void FindAllStepByStep(platform::RichTextBox& box, Steps& s, const QString& find) {
+    s.found = 0;
+    box.SetSelStart(0);
+    do ++s.found;
+    while (SearchOnce(box, s, find, nullptr));
+}
+
+void ReplaceAllStepByStep(platform::RichTextBox& box, Steps& s, const QString& find, const QString& replace) {
+    box.SetSelStart(0);
+    while (SearchOnce(box, s, find, &replace)) {
+    }
+}
+
+// Every character's colour, font, size and weight, in the document's order.
+std::vector<QString> Formats(const platform::RichTextBox& box) {
+    std::vector<QString> out;
+    for (QTextBlock b = box.document()->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat f = fragment.charFormat();
+            const QString key = f.foreground().color().name() + u'|' + f.fontFamilies().toStringList().join(u',') +
+                                u'|' + QString::number(f.fontPointSize()) + u'|' + QString::number(f.fontWeight());
+            out.insert(out.end(), static_cast<std::size_t>(fragment.length()), key);
+        }
+        out.push_back(QStringLiteral("break"));
+    }
+    return out;
+}
+
+// Gives every seventh run of five characters a font, a size, a colour and
+// bold, as a rich text document brings them.
+void Decorate(platform::RichTextBox& box) {
+    const int length = box.TextLength();
+    for (int at = 3, k = 0; at + 5 < length; at += 35, ++k) {
+        box.SetSelStart(at);
+        box.SetSelLength(5);
+        box.SetSelFontName(k % 2 ? QStringLiteral("AR PL UMing CN") : QStringLiteral("DejaVu Serif"));
+        box.SetSelFontSize(k % 3 ? 12 : 15);
+        box.SetSelColor(platform::RGB(0, 0, 200 + k % 50));
+        box.SetSelBold(k % 2 == 0);
+    }
+    box.SetSelStart(0);
+}
+
+std::u16string Repeat(const std::u16string& piece, int times) {
+    std::u16string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// Find all and then replace all over texts with thousands of matches leave
+// the pane, its marks and formats, the caret and the search state just as the
+// same searches made one at a time leave a second box.
+TEST_F(FindFormTest, ManyMatchesLeaveWhatTheSearchesOneAtATimeLeave) {
+    struct ManyCase {
+        const char* name;
+        std::u16string text;
+        const char16_t* find;
+        const char16_t* replace;
+        bool rich;
+    };
+    std::u16string mixedBreaks;
+    for (int i = 0; i < 1500; ++i) mixedBreaks += i % 3 == 0 ? u"ab\r\n" : i % 3 == 1 ? u"Ab中\n" : u"xab\r";
+    const ManyCase cases[] = {
+        {"thousands of matches, letter case ignored", Repeat(u"简ab中 AB,", 1500), u"aB", u"x", false},
+        {"replacement holding the search text", Repeat(u"ab-", 2000), u"AB", u"abab", false},
+        {"empty replacement", Repeat(u"中文ab", 2000), u"ab", u"", false},
+        {"matches side by side", Repeat(u"a", 3001), u"A", u"bb", false},
+        {"longer matches side by side, one left over", Repeat(u"aA", 1500) + u"a", u"aa", u"中", false},
+        {"CR, LF and CR LF lines", mixedBreaks, u"AB", u"y", false},
+        {"a search text ending in CR", mixedBreaks, u"b\r", u"-", false},
+        {"a search text starting with LF", mixedBreaks, u"\nx", u"Q", false},
+        {"a replacement bringing line breaks", mixedBreaks, u"b", u"\r\n", false},
+        {"rich text keeps its formats", Repeat(u"简体ab中文AB繁體\r\n", 600), u"ab", u"甲乙丙", true},
+        {"rich text, replacement shorter", Repeat(u"一二三ab四五\r\n", 700), u"AB", u"z", true},
+    };
+    for (const ManyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const QString find = QString::fromUtf16(c.find), replace = QString::fromUtf16(c.replace);
+        platform::RichTextBox reference;
+        reference.SetText(c.text);
+        Open(c.text, find, replace);
+        if (c.rich) {
+            Decorate(*w.RichTextBox1);
+            Decorate(reference);
+            ASSERT_EQ(Formats(*w.RichTextBox1), Formats(reference));
+        }
+        Steps steps;
+
+        f.Findall_Click();
+        FindAllStepByStep(reference, steps, find);
+        EXPECT_GT(steps.found, 500);
+        EXPECT_EQ(Text(), reference.Text());
+        EXPECT_EQ(Formats(*w.RichTextBox1), Formats(reference));
+        EXPECT_EQ(SelStart(), reference.SelStart());
+        EXPECT_EQ(SelLength(), reference.SelLength());
+        EXPECT_EQ(f.FoundCount, steps.found);
+        EXPECT_EQ(f.SearchStart, steps.searchStart);
+        EXPECT_EQ(f.SearchEnd, steps.searchEnd);
+        EXPECT_EQ(f.ReplaceMode, 0);
+        EXPECT_EQ(f.Label1.Caption(), QStringLiteral("共查找到%1个，查找完毕！").arg(steps.found - 1));
+
+        f.ReplaceAll_Click();
+        ReplaceAllStepByStep(reference, steps, find, replace);
+        EXPECT_EQ(Text(), reference.Text());
+        EXPECT_EQ(w.RichTextBox1->TextLength(), reference.TextLength());
+        EXPECT_EQ(Formats(*w.RichTextBox1), Formats(reference));
+        EXPECT_EQ(SelStart(), reference.SelStart());
+        EXPECT_EQ(SelLength(), reference.SelLength());
+        EXPECT_EQ(f.ReplacedCount, steps.replaced);
+        EXPECT_EQ(f.SearchStart, steps.searchStart);
+        EXPECT_EQ(f.SearchEnd, steps.searchEnd);
+        EXPECT_EQ(f.ReplaceMode, 1);
+        EXPECT_EQ(f.Label1.Caption(), QStringLiteral("查找到符合条件的字符串%1个。").arg(steps.found));
+        EXPECT_EQ(f.Label2.Caption(), QStringLiteral("替换符合条件的字符串%1个，替换完毕！").arg(steps.replaced));
+        // The next search goes on from the caret as in the box searched step by step.
+        f.FindNext_Click();
+        EXPECT_EQ(SelStart(), reference.SelStart());
+    }
+}
+
+// After a replace all over a long text the pane shows the caret at the last
+// replacement once the events have run, and its text reads as replaced.
+TEST_F(FindFormTest, AReplaceAllOverALongTextEndsWithTheCaretInView) {
+    const std::u16string line = u"简体中文的一行字，宝玉在此。繁體中文转换测试文本，还有一些字。\r\n";
+    Open(Repeat(line, 4000), QStringLiteral("宝玉"), QStringLiteral("宝二爷"));
+    f.ReplaceAll_Click();
+    ASSERT_EQ(f.ReplacedCount, 4000);
+    for (int round = 0; round < 2000; ++round) QCoreApplication::processEvents();
+    platform::RichTextBox& pane = *w.RichTextBox1;
+    const QRect caret = pane.cursorRect();
+    EXPECT_TRUE(pane.viewport()->rect().contains(caret.center())) << caret.y();
+    EXPECT_GT(pane.verticalScrollBar()->value(), 0);
+    // Each of the 3999 replacements before the last made the text one longer.
+    EXPECT_EQ(SelStart(), static_cast<int>(Repeat(line, 3999).size() + 3999 + line.find(u"宝玉") + 3));
+    const std::u16string after = Text();
+    EXPECT_EQ(after.find(u"宝玉"), std::u16string::npos);
 }
 
 // A replace all is undone in one step, and the red marks of a find all with it.

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <gtest/gtest.h>
 
@@ -527,6 +528,37 @@ TEST(RichTextBoxEvents, ABatchReadsEachChangeAtOnceAndAnnouncesThemOnce) {
     EXPECT_EQ(changes, 0);
     Select(box, 0, 2);
     EXPECT_EQ(box.SelColor(), std::optional<platform::OleColor>(255));
+}
+
+// A batch that changed a long text does not lay it out at its end in one
+// go: the edited lines wait for the layout's own steps, and once the events
+// have run the text is laid out and the caret, near the end, is in view.
+TEST(RichTextBoxEvents, ALongTextChangedInABatchIsLaidOutAfterwardsInSteps) {
+    RichTextBox box;
+    box.resize(300, 300);
+    box.show();
+    std::u16string text;
+    for (int i = 0; i < 20000; ++i) text += u"a line of text, 中文的一行\r\n";
+    box.SetText(text);
+    for (int i = 0; i < 200; ++i) QCoreApplication::processEvents();
+    const int line = static_cast<int>(std::u16string(u"a line of text, 中文的一行\r\n").size());
+    {
+        RichTextBox::Batch batch(box);
+        for (int i = 0; i < 20000; i += 50) {
+            Select(box, i * line, 6);
+            box.SetSelColor(255);
+            box.SetSelText(u"A LINE");
+        }
+    }
+    const QTextBlock edited = box.document()->findBlockByNumber(19950);
+    EXPECT_EQ(edited.layout()->lineCount(), 0) << "laid out at the batch's end";
+    EXPECT_EQ(box.SelStart(), 19950 * line + 6);
+    for (int i = 0; i < 400 && box.document()->lastBlock().previous().layout()->lineCount() == 0; ++i)
+        QTest::qWait(20);
+    for (int i = 0; i < 50; ++i) QCoreApplication::processEvents();
+    EXPECT_GT(edited.layout()->lineCount(), 0);
+    EXPECT_TRUE(box.viewport()->rect().contains(box.cursorRect().center())) << box.cursorRect().y();
+    EXPECT_EQ(box.Text().substr(19950 * line, line), U(u"A LINE of text, 中文的一行\r\n"));
 }
 
 TEST(RichTextBoxEvents, ChangeHandlerReadsTheNewText) {
