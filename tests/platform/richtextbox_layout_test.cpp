@@ -82,6 +82,49 @@ TEST(RichTextBoxLayout, ALongTextIsLaidOutToTheEndAndScrollsLikeAPlainEdit) {
     EXPECT_EQ(box.Text(), text);
 }
 
+// Edits near the end straight after the set, before any event has run.
+TEST(RichTextBoxLayout, AnEditNearTheEndRightAfterTheSetIsLaidOutToTheEnd) {
+    const std::u16string text = LongText(6000);
+    struct Case {
+        const char* name;
+        std::function<void(RichTextBox&)> edit;
+    };
+    const int nearEnd = static_cast<int>(text.size()) - 30;
+    const std::vector<Case> cases{
+        {"replace a few characters", [&](RichTextBox& b) {
+             b.SetSelStart(nearEnd);
+             b.SetSelLength(3);
+             b.SetSelText(u"xyz");
+         }},
+        {"type", [&](RichTextBox& b) {
+             b.setFocus();
+             b.SetSelStart(nearEnd);
+             QTest::keyClicks(&b, "typed");
+         }},
+        {"replace in a batch", [&](RichTextBox& b) {
+             RichTextBox::Batch batch(b);
+             b.SetSelStart(nearEnd);
+             b.SetSelLength(3);
+             b.SetSelText(u"xyz");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RichTextBox box;
+        Place(box);
+        box.SetText(text);
+        c.edit(box);
+        QTextEdit peer;
+        Place(peer);
+        peer.setPlainText(QString::fromStdU16String(box.Text()).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        ASSERT_TRUE(Settle(box));
+        ASSERT_TRUE(Settle(peer));
+        EXPECT_NE(box.Text(), text);
+        EXPECT_GT(box.verticalScrollBar()->maximum(), 1000);
+        EXPECT_EQ(box.verticalScrollBar()->maximum(), peer.verticalScrollBar()->maximum());
+    }
+}
+
 TEST(RichTextBoxLayout, ATextSetWhileHiddenIsLaidOutOnceShown) {
     const std::u16string text = LongText(3000);
     RichTextBox box;
