@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <limits>
 
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 
 namespace platform {
@@ -69,6 +71,7 @@ void WrapKeeper::SetWholeText(QStringView text, const std::function<void()>& fil
     replacing_ = true;
     SwitchEmpty(WrapModeFor(text));
     fill();
+    KeepLongLayouts(0, document_->characterCount());
     replacing_ = was;
 }
 
@@ -81,11 +84,21 @@ void WrapKeeper::FillWhole(const std::function<void()>& fill) {
     fill();
     if (WrapModeFor(document_->toRawText()) != QTextOption::WrapAnywhere)
         setMode_(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    KeepLongLayouts(0, document_->characterCount());
     replacing_ = was;
+}
+
+void WrapKeeper::KeepLongLayouts(int from, int to) {
+    const QTextBlock last = document_->findBlock(std::max(from, to));
+    for (QTextBlock block = document_->findBlock(from); block.isValid(); block = block.next()) {
+        if (block.length() > kKeptLayoutBlock) block.layout()->setCacheEnabled(true);
+        if (block == last) break;
+    }
 }
 
 void WrapKeeper::OnContentsChange(int position, int removed, int added) {
     if (replacing_) return;
+    KeepLongLayouts(position, position + std::max(added, 0));
     if (mode_() == QTextOption::WrapAnywhere) {
         if (removed == 0 || recheckPending_) return;
         recheckPending_ = true;

@@ -34,6 +34,14 @@ namespace platform {
 
 inline constexpr qsizetype kLongRun = 2000;
 
+// A paragraph longer than this keeps its layout's shaping data (about 35
+// bytes a character) from one use to the next. Without it every caret blink,
+// caret move and paint that asks where a character stands shapes the whole
+// paragraph anew: over a second for a paragraph of 4 million characters, twice
+// a second while the caret blinks. Below it such a look-up takes some tens of
+// milliseconds at most.
+inline constexpr int kKeptLayoutBlock = 100000;
+
 // The longest run without a break opportunity in `text`; the scan stops as
 // soon as it finds one longer than `enough`.
 qsizetype LongestUnbreakableRun(QStringView text, qsizetype enough = -1);
@@ -53,6 +61,8 @@ QTextOption::WrapMode WrapModeFor(QStringView text);
 //   sees the change. While the anywhere mode holds, a change that takes
 //   characters out has the whole document scanned once the current events are
 //   served, and word wrap comes back when no long run is left.
+// - Paragraphs longer than kKeptLayoutBlock, filled or changed, keep their
+//   layout data.
 class WrapKeeper : public QObject {
 public:
     // `setMode` sets the widget's word-wrap mode (QTextEdit::setWordWrapMode or
@@ -71,6 +81,9 @@ private:
     void Recheck();
     // Empties the document and sets `mode`, unless the mode is already that.
     void SwitchEmpty(QTextOption::WrapMode mode);
+    // Has the paragraphs from the one holding `from` to the one holding `to`
+    // keep their layout data when they are long.
+    void KeepLongLayouts(int from, int to);
 
     QTextDocument* document_;
     std::function<void(QTextOption::WrapMode)> setMode_;

@@ -239,6 +239,8 @@ TEST(RichTextBoxLayout, AVeryLongRunIsLaidOutToItsEndBrokenAnywhere) {
         const QTextLayout* layout = box.document()->findBlock(c.runAt).layout();
         ASSERT_NE(layout, nullptr);
         EXPECT_GT(layout->lineCount(), kDigits / 100);
+        // Caret blinks and moves do not shape the whole paragraph anew.
+        EXPECT_TRUE(layout->cacheEnabled());
         EXPECT_EQ(box.Text(), c.text);
     }
 }
@@ -304,6 +306,7 @@ TEST(RichTextBoxLayout, OrdinaryTextWrapsAtWordsLikeAPlainEdit) {
         EXPECT_EQ(box.Text(), kProse);
         EXPECT_EQ(LineStarts(*box.document()), plain);
         EXPECT_EQ(WrapAt(box, 0), QTextOption::WrapAtWordBoundaryOrAnywhere);
+        EXPECT_FALSE(box.document()->firstBlock().layout()->cacheEnabled());
     }
 }
 
