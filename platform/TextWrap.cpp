@@ -71,6 +71,7 @@ void WrapKeeper::SetWholeText(QStringView text, const std::function<void()>& fil
     replacing_ = true;
     SwitchEmpty(WrapModeFor(text));
     fill();
+    KeepLongLayouts(0, document_->characterCount());
     replacing_ = was;
 }
 
@@ -83,6 +84,7 @@ void WrapKeeper::FillWhole(const std::function<void()>& fill) {
     fill();
     if (WrapModeFor(document_->toRawText()) != QTextOption::WrapAnywhere)
         setMode_(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    KeepLongLayouts(0, document_->characterCount());
     replacing_ = was;
 }
 
@@ -95,10 +97,8 @@ void WrapKeeper::KeepLongLayouts(int from, int to) {
 }
 
 void WrapKeeper::OnContentsChange(int position, int removed, int added) {
-    // Before the layout hears of the change, so that the data its layout
-    // makes is kept already.
-    KeepLongLayouts(position, position + std::max(added, 0));
     if (replacing_) return;
+    KeepLongLayouts(position, position + std::max(added, 0));
     if (mode_() == QTextOption::WrapAnywhere) {
         if (removed == 0 || recheckPending_) return;
         recheckPending_ = true;
