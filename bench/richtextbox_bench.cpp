@@ -21,6 +21,7 @@
 #include "engine/Mod.h"
 #include "platform/Application.h"
 #include "platform/RichTextBox.h"
+#include "platform/TextWrap.h"
 
 namespace {
 
@@ -204,6 +205,15 @@ void BM_RichTextBox_SelectMiddle(benchmark::State& state) {
     }
 }
 
+// The scan that chooses the line wrap whenever a whole text is set: over the
+// whole 10 MiB text, which holds no long run (the scan of a text that does
+// stops at its first long run).
+void BM_WrapModeFor(benchmark::State& state) {
+    const QString text = QString::fromStdU16String(Text());
+    for (auto _ : state) benchmark::DoNotOptimize(platform::WrapModeFor(text));
+    SetBytes(state);
+}
+
 BENCHMARK(BM_RichTextBox_SetText)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_QTextEdit_SetPlainText)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RichTextBox_SetTextSettled)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -213,6 +223,7 @@ BENCHMARK(BM_RichTextBox_LayoutWholeConverted)->Unit(benchmark::kMillisecond)->I
 BENCHMARK(BM_RichTextBox_ReadText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextEdit_ToPlainText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RichTextBox_SelectMiddle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WrapModeFor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 
 #include "codepage/Codepage.h"
 #include "platform/Rtf.h"
+#include "platform/TextWrap.h"
 #include "platform/Twips.h"
 
 namespace platform {
@@ -157,6 +158,9 @@ private:
 
 RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
     connect(document(), &QTextDocument::contentsChange, this, &RichTextBox::OnContentsChange);
+    wrap_ = new WrapKeeper(
+        this, document(), [this](QTextOption::WrapMode mode) { setWordWrapMode(mode); },
+        [this] { return wordWrapMode(); });
 }
 
 RichTextBox::~RichTextBox() = default;
@@ -179,10 +183,10 @@ void RichTextBox::SetText(const std::u16string& text) {
         edit.beginEditBlock();
         MarkBreaks(doc, 0, bareLf, kCrLfBreak);
         edit.endEditBlock();
-    });
+    }, &content);
 }
 
-void RichTextBox::ReplaceContent(const std::function<void(QTextDocument&)>& fill) {
+void RichTextBox::ReplaceContent(const std::function<void(QTextDocument&)>& fill, const QString* text) {
     {
         QuietScope quiet(*this);
         QTextDocument* doc = document();
@@ -193,7 +197,10 @@ void RichTextBox::ReplaceContent(const std::function<void(QTextDocument&)>& fill
         setTextCursor(QTextCursor());
         const bool undo = doc->isUndoRedoEnabled();
         doc->setUndoRedoEnabled(false);
-        fill(*doc);
+        if (text)
+            wrap_->SetWholeText(*text, [&] { fill(*doc); });
+        else
+            wrap_->FillWhole([&] { fill(*doc); });
         doc->setUndoRedoEnabled(undo);
         setTextCursor(QTextCursor(doc));
     }

@@ -58,6 +58,8 @@ class QTimer;
 
 namespace platform {
 
+class WrapKeeper;
+
 class RichTextBox : public QTextEdit, public engine::TextBox, public TwipsPlacement<RichTextBox> {
     Q_OBJECT
 public:
@@ -201,8 +203,9 @@ private:
     int TextPosition(int documentPosition) const;
     DocPosition DocumentPosition(int textPosition) const;
     // Replaces the whole content by what `fill` puts into the document; one
-    // Change.
-    void ReplaceContent(const std::function<void(QTextDocument&)>& fill);
+    // Change. `text`, when given, is what `fill` puts in (it chooses the line
+    // wrap before the fill); otherwise the filled document is scanned.
+    void ReplaceContent(const std::function<void(QTextDocument&)>& fill, const QString* text = nullptr);
     void OnContentsChange(int position, int removed, int added);
     void RaiseChange();
     template <class T, class Get>
@@ -210,6 +213,8 @@ private:
     void MergeSelectionFormat(const QTextCharFormat& format);
     void SetPlacement(int left, int top, int width, int height);
 
+    // Keeps the line wrap fitting the text (long runs broken anywhere).
+    WrapKeeper* wrap_ = nullptr;
     // Text as it last read, until the next change of the document.
     mutable std::optional<std::u16string> textCache_;
     mutable BlockIndex index_;

@@ -9,6 +9,7 @@
 
 #include "platform/Charset.h"
 #include "platform/ControlWidget.h"
+#include "platform/TextWrap.h"
 
 namespace platform {
 
@@ -38,7 +39,11 @@ public:
     explicit PlainWidget(QWidget* parent) : Hooked<QPlainTextEdit>(parent) {
         foreColor = vbWindowText;
         backColor = vbWindowBackground;
+        wrap = new WrapKeeper(
+            this, document(), [this](QTextOption::WrapMode mode) { setWordWrapMode(mode); },
+            [this] { return wordWrapMode(); });
     }
+    WrapKeeper* wrap = nullptr;  // long runs broken anywhere
 };
 
 // Line breaks: the program's texts break lines with CR LF; the multi-line box
@@ -69,8 +74,9 @@ void Render(QWidget* w) {
     const QString shown = DisplayText(d->text, h->charset);
     if (auto* e = dynamic_cast<QLineEdit*>(w)) {
         e->setText(shown);
-    } else if (auto* e = dynamic_cast<QPlainTextEdit*>(w)) {
-        e->setPlainText(ToBoxLines(shown));
+    } else if (auto* e = dynamic_cast<PlainWidget*>(w)) {
+        const QString lines = ToBoxLines(shown);
+        e->wrap->SetWholeText(lines, [&] { e->setPlainText(lines); });
     }
     d->rendering = false;
 }

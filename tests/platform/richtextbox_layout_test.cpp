@@ -1,11 +1,18 @@
 // A long text in the rich-text box is laid out in steps between events after
 // it is set: the layout must still reach the end, and the scroll bar must end
-// up where a plain text edit's does for the same text.
+// up where a plain text edit's does for the same text. A very long run without
+// a break opportunity is laid out broken anywhere, while ordinary text keeps
+// the word wrap a plain text edit gives it.
 #include <chrono>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <QApplication>
+#include <QFile>
 #include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -75,6 +82,49 @@ TEST(RichTextBoxLayout, ALongTextIsLaidOutToTheEndAndScrollsLikeAPlainEdit) {
     EXPECT_EQ(box.Text(), text);
 }
 
+// Edits near the end straight after the set, before any event has run.
+TEST(RichTextBoxLayout, AnEditNearTheEndRightAfterTheSetIsLaidOutToTheEnd) {
+    const std::u16string text = LongText(6000);
+    struct Case {
+        const char* name;
+        std::function<void(RichTextBox&)> edit;
+    };
+    const int nearEnd = static_cast<int>(text.size()) - 30;
+    const std::vector<Case> cases{
+        {"replace a few characters", [&](RichTextBox& b) {
+             b.SetSelStart(nearEnd);
+             b.SetSelLength(3);
+             b.SetSelText(u"xyz");
+         }},
+        {"type", [&](RichTextBox& b) {
+             b.setFocus();
+             b.SetSelStart(nearEnd);
+             QTest::keyClicks(&b, "typed");
+         }},
+        {"replace in a batch", [&](RichTextBox& b) {
+             RichTextBox::Batch batch(b);
+             b.SetSelStart(nearEnd);
+             b.SetSelLength(3);
+             b.SetSelText(u"xyz");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RichTextBox box;
+        Place(box);
+        box.SetText(text);
+        c.edit(box);
+        QTextEdit peer;
+        Place(peer);
+        peer.setPlainText(QString::fromStdU16String(box.Text()).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        ASSERT_TRUE(Settle(box));
+        ASSERT_TRUE(Settle(peer));
+        EXPECT_NE(box.Text(), text);
+        EXPECT_GT(box.verticalScrollBar()->maximum(), 1000);
+        EXPECT_EQ(box.verticalScrollBar()->maximum(), peer.verticalScrollBar()->maximum());
+    }
+}
+
 TEST(RichTextBoxLayout, ATextSetWhileHiddenIsLaidOutOnceShown) {
     const std::u16string text = LongText(3000);
     RichTextBox box;
@@ -86,6 +136,178 @@ TEST(RichTextBoxLayout, ATextSetWhileHiddenIsLaidOutOnceShown) {
     ASSERT_TRUE(Settle(box));
     EXPECT_GT(box.verticalScrollBar()->maximum(), 1000);
     EXPECT_EQ(box.Text(), text);
+}
+
+std::u16string HexRun(int digits) {
+    std::u16string out(static_cast<std::size_t>(digits), u'0');
+    for (int i = 0; i < digits; ++i) out[static_cast<std::size_t>(i)] = u"0123456789ABCDEF"[i % 16];
+    return out;
+}
+
+// Prose as the pane shows it: an English paragraph long enough to wrap at
+// words, Chinese, and a line of page source.
+const std::u16string kProse =
+    u"Characters become internal codes, and internal codes become characters again, whenever the "
+    u"user converts a selection or the whole document in the editing pane of the window.\r\n"
+    u"第一回　宴桃园豪杰三结义，斩黄巾英雄首立功。滚滚长江东逝水，浪花淘尽英雄。是非成败转头空。\r\n"
+    u"<p class=\"first\">An <a href=\"http://www.example.com/books/novel/chapter-one.html\">opening</a>"
+    u" chapter of the novel, told at length.</p>";
+
+// Line starts, block by block, of the blocks the layout has laid out.
+std::vector<std::vector<int>> LineStarts(const QTextDocument& doc) {
+    std::vector<std::vector<int>> out;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        std::vector<int> starts;
+        if (const QTextLayout* layout = block.layout())
+            for (int i = 0; i < layout->lineCount(); ++i) starts.push_back(layout->lineAt(i).textStart());
+        out.push_back(std::move(starts));
+    }
+    return out;
+}
+
+// Runs rounds of events until the edit is laid out to its end; false when
+// `rounds` rounds did not get there.
+bool LaidOutWithin(QTextEdit& edit, int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+        if (LaidOutToTheEnd(edit)) return true;
+        QTest::qWait(5);
+    }
+    return LaidOutToTheEnd(edit);
+}
+
+// The block holding `documentPosition`, and how its layout wraps.
+QTextOption::WrapMode WrapAt(const QTextEdit& edit, int documentPosition) {
+    const QTextLayout* layout = edit.document()->findBlock(documentPosition).layout();
+    return layout ? layout->textOption().wrapMode() : QTextOption::NoWrap;
+}
+
+// A plain text edit beside the box, same font and size, word-wrapped as Qt
+// does by default: the line breaks ordinary text must keep.
+std::vector<std::vector<int>> PlainLineStarts(const std::u16string& text) {
+    QTextEdit peer;
+    Place(peer);
+    QString plain = QString::fromStdU16String(text);
+    peer.setPlainText(plain.replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    EXPECT_TRUE(Settle(peer));
+    return LineStarts(*peer.document());
+}
+
+TEST(RichTextBoxLayout, AVeryLongRunIsLaidOutToItsEndBrokenAnywhere) {
+    constexpr int kDigits = 200000;
+    const std::u16string hex = HexRun(kDigits);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A long line of Latin letters without spaces, then prose, in a file.
+    std::u16string letters(static_cast<std::size_t>(kDigits), u'x');
+    for (std::size_t i = 0; i < letters.size(); ++i) letters[i] = static_cast<char16_t>(u'a' + i % 26);
+    const QString file = dir.filePath(QStringLiteral("letters.txt"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QString::fromStdU16String(letters + u"\r\n").toLatin1());
+        out.write(QByteArray("and an ordinary line after it."));
+    }
+    struct Case {
+        const char* name;
+        std::function<void(RichTextBox&)> act;
+        std::u16string text;  // the box's text afterwards
+        int runAt;            // a position inside the run
+    };
+    const std::u16string head = kProse.substr(0, 30);
+    const std::vector<Case> cases{
+        {"set as the whole text", [&](RichTextBox& b) { b.SetText(hex); }, hex, 100},
+        {"loaded from a file", [&](RichTextBox& b) { ASSERT_TRUE(b.LoadFile(file)); },
+         letters + u"\r\nand an ordinary line after it.", 100},
+        {"replacing a selection inside a prose line",
+         [&](RichTextBox& b) {
+             b.SetText(kProse);
+             ASSERT_TRUE(LaidOutWithin(b, 50));
+             b.SetSelStart(30);
+             b.SetSelLength(5);
+             b.SetSelText(hex);
+         },
+         head + hex + kProse.substr(35), 30 + 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RichTextBox box;
+        Place(box);
+        c.act(box);
+        EXPECT_TRUE(LaidOutWithin(box, 50));
+        EXPECT_EQ(WrapAt(box, c.runAt), QTextOption::WrapAnywhere);
+        // Lines filled to the width all along the run.
+        const QTextLayout* layout = box.document()->findBlock(c.runAt).layout();
+        ASSERT_NE(layout, nullptr);
+        EXPECT_GT(layout->lineCount(), kDigits / 100);
+        // Caret blinks and moves do not shape the whole paragraph anew.
+        EXPECT_TRUE(layout->cacheEnabled());
+        EXPECT_EQ(box.Text(), c.text);
+    }
+}
+
+TEST(RichTextBoxLayout, OrdinaryTextWrapsAtWordsLikeAPlainEdit) {
+    const auto plain = PlainLineStarts(kProse);
+    ASSERT_GT(plain.size(), 2u);
+    ASSERT_GT(plain[0].size(), 2u);  // the English paragraph wraps
+    const std::u16string hex = HexRun(50000);
+    struct Case {
+        const char* name;
+        std::function<void(RichTextBox&)> act;
+    };
+    const std::vector<Case> cases{
+        {"set at once", [&](RichTextBox& b) { b.SetText(kProse); }},
+        // Characters to internal codes and back over the whole text.
+        {"set after a long run", [&](RichTextBox& b) {
+             b.SetText(hex);
+             ASSERT_TRUE(LaidOutWithin(b, 50));
+             b.SetText(kProse);
+         }},
+        // The same over a selection: the long run goes as it came.
+        {"a long run put in a selection and replaced back", [&](RichTextBox& b) {
+             b.SetText(kProse);
+             b.SetSelStart(10);
+             b.SetSelLength(6);
+             const std::u16string taken = b.SelText();
+             b.SetSelText(hex);
+             ASSERT_TRUE(LaidOutWithin(b, 50));
+             ASSERT_EQ(WrapAt(b, 100), QTextOption::WrapAnywhere);
+             b.SetSelStart(10);
+             b.SetSelLength(static_cast<int>(hex.size()));
+             b.SetSelText(taken);
+         }},
+        {"a long run put in a selection and undone", [&](RichTextBox& b) {
+             b.SetText(kProse);
+             b.SetSelStart(10);
+             b.SetSelLength(6);
+             b.SetSelText(hex);
+             ASSERT_TRUE(LaidOutWithin(b, 50));
+             ASSERT_EQ(WrapAt(b, 100), QTextOption::WrapAnywhere);
+             b.undo();
+         }},
+        // A text loaded as RTF is scanned once it is in the document.
+        {"an RTF text after a long run", [&](RichTextBox& b) {
+             b.SetText(hex);
+             QTemporaryDir dir;
+             const QString rtf = dir.filePath(QStringLiteral("prose.rtf"));
+             RichTextBox writer;
+             writer.setFont(b.font());
+             writer.SetText(kProse);
+             ASSERT_TRUE(writer.SaveFile(rtf, RichTextBox::rtfRTF));
+             ASSERT_TRUE(b.LoadFile(rtf));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RichTextBox box;
+        Place(box);
+        c.act(box);
+        ASSERT_TRUE(LaidOutWithin(box, 50));
+        QTest::qWait(20);  // a check queued by the last edit
+        EXPECT_EQ(box.Text(), kProse);
+        EXPECT_EQ(LineStarts(*box.document()), plain);
+        EXPECT_EQ(WrapAt(box, 0), QTextOption::WrapAtWordBoundaryOrAnywhere);
+        EXPECT_FALSE(box.document()->firstBlock().layout()->cacheEnabled());
+    }
 }
 
 }  // namespace
