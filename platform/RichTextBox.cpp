@@ -837,10 +837,33 @@ bool RichTextBox::SaveFile(const QString& path, int fileType) {
 
 // --- Place, focus, mouse ---
 
+namespace {
+std::function<void(QWidget&)>& ActivateHook() {
+    static std::function<void(QWidget&)> hook;
+    return hook;
+}
+}  // namespace
+
+void RichTextBox::SetActivateHook(std::function<void(QWidget&)> hook) { ActivateHook() = std::move(hook); }
+
 void RichTextBox::SetFocus() {
     // Giving the pane the focus makes its window the active one, so that keys
     // (typed or sent) reach the pane even while another window was active.
-    if (QWidget* top = window(); top && top->isVisible()) top->activateWindow();
+    // Each activation is a request to the window manager, which works through
+    // them in its own time. A loop that gives the pane the focus once per
+    // step (a find all over a novel) would leave thousands behind it, and the
+    // manager would go on taking the focus back to this window for seconds
+    // after, away from the window the user clicked meanwhile, so that typing
+    // meant for it went into the pane. One request stands for every call
+    // until events run again.
+    if (QWidget* top = window(); top && top->isVisible() && !activationAsked_) {
+        activationAsked_ = true;
+        QTimer::singleShot(0, this, [this] { activationAsked_ = false; });
+        if (ActivateHook())
+            ActivateHook()(*top);
+        else
+            top->activateWindow();
+    }
     setFocus(Qt::OtherFocusReason);
 }
 

@@ -119,6 +119,9 @@ public:
     // Place, size and visibility in twips: TwipsPlacement.
     // Focus to the pane; its window becomes the active window.
     void SetFocus();
+    // Stands in for the window system's activation of the pane's window
+    // (tests); empty: the real one.
+    static void SetActivateHook(std::function<void(QWidget&)> hook);
 
     // A run of the program's own changes (a replace all, say), held while it
     // lasts: the document is laid out once after its end, Change is raised
@@ -237,6 +240,9 @@ private:
     void HoldLayoutForBatch();
     bool layoutHeld_ = false;
     QSizeF heldPageSize_;
+    // SetFocus asked for the window's activation, and no events have run
+    // since.
+    bool activationAsked_ = false;
     // After a batch: lays the text out a stretch per round of events up to
     // the caret, then brings the caret into view, unless it moved meanwhile.
     // The text edit lays the text out up to the caret as soon as it learns

@@ -451,6 +451,40 @@ TEST_F(FindFormTest, ASearchLeavesTheFocusInThePane) {
     EXPECT_TRUE(f.IsLoaded());
 }
 
+// Every search gives the pane the focus, and so asks for its window's
+// activation. The window manager works through such requests after the click
+// has ended; thousands of them took the focus back from the find window the
+// user clicked next, and the typing meant for it replaced the selected match.
+TEST_F(FindFormTest, AClickAsksForThePanesWindowOnceHoweverManyMatches) {
+    std::u16string text;
+    for (int i = 0; i < 2000; ++i) text += u"ab ";
+    int asked = 0;
+    platform::RichTextBox::SetActivateHook([&](QWidget& top) {
+        EXPECT_EQ(&top, w.RichTextBox1->window());
+        ++asked;
+    });
+    struct Click {
+        const char* name;
+        void (FindForm::*handler)();
+    };
+    const Click clicks[] = {{"find all", &FindForm::Findall_Click},
+                            {"replace all", &FindForm::ReplaceAll_Click},
+                            {"find next", &FindForm::FindNext_Click}};
+    for (const Click& click : clicks) {
+        Open(text, QStringLiteral("ab"), QStringLiteral("ab"));
+        QApplication::processEvents();
+        asked = 0;
+        (f.*click.handler)();
+        EXPECT_EQ(asked, 1) << click.name;
+        // Once events have run, the next request goes out again.
+        QApplication::processEvents();
+        w.RichTextBox1->SetFocus();
+        EXPECT_EQ(asked, 2) << click.name;
+        QApplication::processEvents();
+    }
+    platform::RichTextBox::SetActivateHook({});
+}
+
 TEST_F(FindFormTest, ReplacingWaitsWhileAConversionRuns) {
     Open(u"a a", QStringLiteral("a"), QStringLiteral("b"));
     f.FindNext_Click();

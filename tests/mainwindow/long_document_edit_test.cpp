@@ -16,10 +16,14 @@
 #include <QTextLayout>
 
 #include "RoadSupport.h"
+#include "tests/support/TextLayoutWait.h"
 
 namespace {
 
 using road::RoadTest;
+using testsupport::LaidOutToTheEnd;
+
+bool Settle(QTextEdit& edit) { return testsupport::Settle(edit, std::chrono::milliseconds(300)); }
 
 // Chinese prose of `lines` lines with some Latin, `ending` after each line.
 QByteArray LongDocument(int lines, const std::u16string& ending) {
@@ -33,21 +37,6 @@ QByteArray LongDocument(int lines, const std::u16string& ending) {
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-bool LaidOutToTheEnd(const QTextEdit& edit) {
-    const QTextLayout* last = edit.document()->lastBlock().layout();
-    return last && last->lineCount() > 0;
-}
-
-// Runs events until the edit is laid out to its end and a while after.
-bool Settle(QTextEdit& edit) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!LaidOutToTheEnd(edit)) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        QTest::qWait(10);
-    }
-    QTest::qWait(300);
-    return true;
-}
 
 struct Edit {
     const char* name;

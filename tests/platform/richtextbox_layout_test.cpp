@@ -20,10 +20,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/RichTextBox.h"
+#include "tests/support/TextLayoutWait.h"
 
 namespace {
 
 using platform::RichTextBox;
+using testsupport::LaidOutToTheEnd;
+using testsupport::LineStarts;
+using testsupport::Settle;
 
 // A text of `lines` lines of Chinese characters and some Latin, "\r\n"
 // between lines: long enough that the layout goes on well after the set.
@@ -37,23 +41,6 @@ std::u16string LongText(int lines) {
     return text;
 }
 
-bool LaidOutToTheEnd(QTextEdit& edit) {
-    const QTextLayout* last = edit.document()->lastBlock().layout();
-    return last && last->lineCount() > 0;
-}
-
-// Runs events until the edit's text is laid out to the end and a further
-// while, so that whatever the layout tells on its timers has arrived. False
-// when the layout never got there.
-bool Settle(QTextEdit& edit) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!LaidOutToTheEnd(edit)) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return true;
-}
 
 template <class Edit>
 void Place(Edit& edit) {
@@ -153,17 +140,6 @@ const std::u16string kProse =
     u"<p class=\"first\">An <a href=\"http://www.example.com/books/novel/chapter-one.html\">opening</a>"
     u" chapter of the novel, told at length.</p>";
 
-// Line starts, block by block, of the blocks the layout has laid out.
-std::vector<std::vector<int>> LineStarts(const QTextDocument& doc) {
-    std::vector<std::vector<int>> out;
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        std::vector<int> starts;
-        if (const QTextLayout* layout = block.layout())
-            for (int i = 0; i < layout->lineCount(); ++i) starts.push_back(layout->lineAt(i).textStart());
-        out.push_back(std::move(starts));
-    }
-    return out;
-}
 
 // Runs rounds of events until the edit is laid out to its end; false when
 // `rounds` rounds did not get there.

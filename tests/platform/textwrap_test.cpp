@@ -16,10 +16,13 @@
 #include "platform/Controls.h"
 #include "platform/Form.h"
 #include "platform/TextWrap.h"
+#include "tests/support/TextLayoutWait.h"
 
 using namespace platform;
 
 namespace {
+
+using testsupport::LineStarts;
 
 QString Repeat(const QString& unit, qsizetype count) {
     QString out;
@@ -92,17 +95,6 @@ protected:
     void CreateControls() override { SetSize(13000, 9000); }
 };
 
-// Line starts, block by block, of the blocks the layout has laid out.
-std::vector<std::vector<int>> LineStarts(const QTextDocument& doc) {
-    std::vector<std::vector<int>> out;
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        std::vector<int> starts;
-        if (const QTextLayout* layout = block.layout())
-            for (int i = 0; i < layout->lineCount(); ++i) starts.push_back(layout->lineAt(i).textStart());
-        out.push_back(std::move(starts));
-    }
-    return out;
-}
 
 void Events(int rounds) {
     for (int i = 0; i < rounds; ++i) QTest::qWait(5);
