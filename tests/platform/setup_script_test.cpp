@@ -8,20 +8,16 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "tests/support/StandInScript.h"
+
 namespace {
+
+using testsupport::WriteScript;
 
 struct SetupRun {
     int exitCode = -1;
     QStringList calls;  // one line per apt-get call: its arguments
 };
-
-void WriteScript(const QString& path, const QByteArray& body) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/usr/bin/env bash\n" + body);
-    f.close();
-    f.setPermissions(f.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
-}
 
 // `updateLocks` and `installLocks`: how many calls of each find the lock held;
 // `otherError`: "install" fails for another reason.

@@ -9,15 +9,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "tests/support/StandInScript.h"
+
 namespace {
 
-void WriteScript(const QString& path, const QByteArray& body) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/usr/bin/env bash\n" + body);
-    f.close();
-    f.setPermissions(f.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
-}
+using testsupport::WriteScript;
 
 struct Caller {
     QString uid;        // what `id -u` says
