@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -119,26 +120,103 @@ bool IsLocal(const QUrl& url) {
     return url.isLocalFile() || url.scheme().compare(QLatin1String(kLocalScheme), Qt::CaseInsensitive) == 0;
 }
 
+// The local path a URL of our scheme or "file:" names, cleaned of "." and "..".
+QString LocalPathOf(const QUrl& url) {
+    const QString path = url.isLocalFile() ? url.toLocalFile() : LocalPagePath(url);
+    return path.isEmpty() ? QString() : QDir::cleanPath(path);
+}
+
+// Schemes whose requests never leave the machine and hold nothing of another
+// file: the page's own inline data, blobs it made, the blank page.
+bool IsSelfContained(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("data") || scheme == QLatin1String("blob") || scheme == QLatin1String("about");
+}
+
+}  // namespace
+
+bool StaysLocal(const QUrl& url) { return IsLocal(url) || IsSelfContained(url); }
+
+namespace {
+
+// The pane shows local pages only: no request of any page of the profile
+// reaches the network, whoever makes it (a page, a frame, a worker).
+class NetworkShut : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        if (!StaysLocal(info.requestUrl())) info.block(true);
+    }
+};
+
+// What a local page may load besides itself. The engine hands a page's script
+// the contents of whatever our scheme serves it (a style sheet's rules, a
+// picture's pixels) whatever the origins, while it keeps those of a "file:"
+// resource from another origin to itself; so the style sheets, pictures,
+// fonts and media a page shows come to it as "file:" resources, which the
+// page sees but cannot read. A script's variables are the page's own once it
+// runs, so scripts come only from the page's own folder; the rest from that
+// folder and the folders below it (a saved page's "_files" folder); nothing
+// from anywhere else, and nothing the page asks for by script (XHR, fetch,
+// workers).
 class LocalReadGuard : public QWebEngineUrlRequestInterceptor {
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
-        if (!IsLocal(info.requestUrl())) return;
-        switch (info.resourceType()) {
-            case QWebEngineUrlRequestInfo::ResourceTypeXhr:  // XMLHttpRequest and fetch
-            case QWebEngineUrlRequestInfo::ResourceTypeSubResource:
-            case QWebEngineUrlRequestInfo::ResourceTypePrefetch:
-            case QWebEngineUrlRequestInfo::ResourceTypeWorker:
-            case QWebEngineUrlRequestInfo::ResourceTypeSharedWorker:
-            case QWebEngineUrlRequestInfo::ResourceTypeServiceWorker:
-            case QWebEngineUrlRequestInfo::ResourceTypePluginResource:
-            case QWebEngineUrlRequestInfo::ResourceTypeUnknown:
-                info.block(true);
-                break;
-            default:
-                break;
+        const QUrl url = info.requestUrl();
+        if (IsSelfContained(url)) return;
+        if (!IsLocal(url)) {
+            info.block(true);
+            return;
         }
+        // The page shown in the pane, whichever frame asks.
+        const QUrl top = info.firstPartyUrl();
+        switch (info.resourceType()) {
+            case QWebEngineUrlRequestInfo::ResourceTypeMainFrame:
+                return;
+            case QWebEngineUrlRequestInfo::ResourceTypeScript:
+                if (!Beside(url, top)) info.block(true);
+                return;
+            case QWebEngineUrlRequestInfo::ResourceTypeSubFrame:
+                if (!Below(url, top)) info.block(true);
+                return;
+            case QWebEngineUrlRequestInfo::ResourceTypeStylesheet:
+            case QWebEngineUrlRequestInfo::ResourceTypeImage:
+            case QWebEngineUrlRequestInfo::ResourceTypeFontResource:
+            case QWebEngineUrlRequestInfo::ResourceTypeMedia:
+            case QWebEngineUrlRequestInfo::ResourceTypeFavicon:
+                if (!Below(url, top))
+                    info.block(true);
+                else if (!url.isLocalFile())
+                    info.redirect(QUrl::fromLocalFile(LocalPathOf(url)));
+                return;
+            default:
+                info.block(true);
+                return;
+        }
+    }
+
+private:
+    // The folder of a local page, ending in "/"; empty for any other page.
+    static QString FolderOf(const QUrl& page) {
+        const QString path = LocalPathOf(page);
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        return slash < 0 ? QString() : path.left(slash + 1);
+    }
+    // `url` names a file in the folder of `page` itself.
+    static bool Beside(const QUrl& url, const QUrl& page) {
+        const QString folder = FolderOf(page);
+        const QString path = LocalPathOf(url);
+        return !folder.isEmpty() && path.size() > folder.size() && path.startsWith(folder) &&
+               path.indexOf(QLatin1Char('/'), folder.size()) < 0;
+    }
+    // `url` names a file in the folder of `page` or a folder below it.
+    static bool Below(const QUrl& url, const QUrl& page) {
+        const QString folder = FolderOf(page);
+        const QString path = LocalPathOf(url);
+        return !folder.isEmpty() && path.size() > folder.size() && path.startsWith(folder);
     }
 };
 
@@ -148,9 +226,13 @@ void RegisterLocalScheme() {
     if (QWebEngineUrlScheme::schemeByName(kLocalScheme).name() == kLocalScheme) return;
     QWebEngineUrlScheme scheme(kLocalScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    // Local like "file:": pages from the network cannot load it; its own
-    // pages may load their pictures and frames from it. Not open to CORS, so
-    // script cannot read one local file from another.
+    // Local like "file:": pages from the network cannot load it, and its own
+    // pages may load "file:" resources (which the guard makes of their style
+    // sheets and pictures). The syntax has no host, so every document gets an
+    // opaque origin of its own: a frame of another local file is closed to
+    // the page's script. Not open to CORS. What the scheme serves as a
+    // resource of a page the engine would leave readable all the same, hence
+    // the guard (GuardLocalFiles).
     scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
     QWebEngineUrlScheme::registerScheme(scheme);
 }
@@ -158,6 +240,7 @@ void RegisterLocalScheme() {
 void ServeLocalFiles(QWebEngineProfile* profile) {
     if (!profile || profile->urlSchemeHandler(kLocalScheme)) return;
     profile->installUrlSchemeHandler(kLocalScheme, new LocalFileServer(profile));
+    profile->setUrlRequestInterceptor(new NetworkShut(profile));
 }
 
 void GuardLocalFiles(QWebEnginePage* page) {

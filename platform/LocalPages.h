@@ -12,11 +12,11 @@
 //   GBK text it is (in UTF-8 behind a mark), as it has no place for a
 //   declaration.
 // - Confinement. A page from a local file (a fetched web page saved as the
-//   scratch page, say) must not read the user's other files through script.
-//   Every document of the scheme has an opaque origin of its own and the scheme
-//   is not open to cross-origin requests, so XHR, fetch and frames of another
-//   local file are refused, while the page's own pictures, style sheets and
-//   frames still load and show.
+//   scratch page, a text shown as a page, any file clicked) is hostile: its
+//   script must not read the user's other files, nor send anything anywhere.
+//   Every document of the scheme has an opaque origin of its own; the guard
+//   (GuardLocalFiles) decides what else a page may load and how, and no page
+//   of the profile reaches the network at all (ServeLocalFiles).
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
@@ -32,13 +32,23 @@ inline constexpr char kLocalScheme[] = "qvfile";
 // Registers the scheme with the engine; call before the application object
 // exists (PrepareWebEngine does).
 void RegisterLocalScheme();
-// Installs the scheme's server on `profile` (once per profile).
+// Installs the scheme's server on `profile` (once per profile), and shuts the
+// profile off the network: every request of its pages, frames and workers to
+// an address that is neither local nor self-contained (StaysLocal) is
+// refused, WebSockets included. The pane shows local pages only.
 void ServeLocalFiles(QWebEngineProfile* profile);
-// Refuses the page's script requests (XHR, fetch, workers and the like) for
-// local files, of our scheme or "file:". Pictures, style sheets, fonts,
-// scripts and frames still load: the engine keeps their contents from the
-// page's script unless they share its origin, which no two local documents do.
+// What a page shown in `page` may load besides itself. Style sheets,
+// pictures, fonts and media of its own folder and the folders below it load
+// as "file:" resources, which the engine shows but keeps from the page's
+// script (no rules, no pixels); scripts load only from the page's own folder,
+// since a script that runs hands its variables to the page; frames from the
+// folder and below, each document its own origin. Nothing else local loads:
+// no file outside that folder, nothing asked for by script (XHR, fetch,
+// workers, beacons). Nothing non-local loads either.
 void GuardLocalFiles(QWebEnginePage* page);
+// True for an address that never leaves the machine: a local file (our
+// scheme or "file:"), or "data:", "blob:" and "about:".
+bool StaysLocal(const QUrl& url);
 
 // The scheme's URL of an absolute local path, and the way back (an empty
 // string for a URL of another scheme).

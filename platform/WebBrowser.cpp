@@ -70,7 +70,8 @@ WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent) {
     // undeclared pages as GBK; the default covers what is left to guess.
     ServeLocalFiles(page()->profile());
     settings()->setDefaultTextEncoding(QStringLiteral("GBK"));
-    // Nothing a local page runs may read other local files.
+    // Nothing a local page runs may read other local files or reach the
+    // network (see GuardLocalFiles and ServeLocalFiles).
     GuardLocalFiles(page());
     settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
@@ -83,9 +84,15 @@ WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent) {
     unmark.setRunsOnSubFrames(true);
     unmark.setSourceCode(RemoveInjectedDeclarationScript());
     page()->scripts().insert(unmark);
+    // The pane shows local pages only: no link, form or script takes it, or
+    // a frame in it, to an address on the network; the page stays as it is.
     // A link of a local page to a "file:" address opens that file through our
-    // scheme too, so it reads in its charset (or GBK) and stays confined.
+    // scheme, so it reads in its charset (or GBK) and stays confined.
     connect(page(), &QWebEnginePage::navigationRequested, this, [this](QWebEngineNavigationRequest& request) {
+        if (!StaysLocal(request.url())) {
+            request.reject();
+            return;
+        }
         if (!request.isMainFrame() || !request.url().isLocalFile()) return;
         request.reject();
         const QUrl mapped = LocalPageUrl(request.url().toLocalFile());

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QWebEnginePage>
 
 #include "MainWindowFixture.h"
 #include "codepage/Codepage.h"
@@ -170,6 +171,39 @@ TEST_F(InteTest, RestoreAfterAnImportPutsBackTheTextFromBefore) {
     w.RestoreOriginalText();
     EXPECT_EQ(w.RichTextBox1->Text(), u"the text before");
     EXPECT_EQ(w.Text2.Text(), QStringLiteral("the text before"));
+}
+
+// The imported page is the fetched page, script and all, and the pane shows
+// it from a local file: its script runs but reaches nothing on the network,
+// the server it came from included, and reads no file it works out from its
+// own address.
+TEST_F(InteTest, TheImportedPageReachesNoNetworkAndReadsNoOtherFile) {
+    QTemporaryDir elsewhere;
+    QFile secret(elsewhere.filePath(QStringLiteral("secret.js")));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("window.secret = 'SECRET';");
+    secret.close();
+    const QByteArray ws = "ws://127.0.0.1:" + QByteArray::number(server.Port());
+    const QByteArray page = "<html><body><p>page</p><script>"
+                            "new WebSocket('" + ws + "/early');"
+                            "fetch('" + server.Url(QStringLiteral("/fetch")).toLatin1() + "').catch(function () {});"
+                            "var s = document.createElement('script');"
+                            "s.src = location.href.replace(/[^/]*$/, '') + '../" +
+                            QFileInfo(elsewhere.path()).fileName().toLatin1() + "/secret.js';"
+                            "s.onload = function () { new WebSocket('" + ws + "/late?' + window.secret); };"
+                            "s.onerror = function () { document.title = 'refused'; };"
+                            "document.head.appendChild(s);"
+                            "</script></body></html>";
+    server.Page("/p", page);
+    // Both temporary folders lie side by side, so the page finds the secret
+    // one from its own address.
+    ASSERT_EQ(QFileInfo(elsewhere.path()).absolutePath(), QFileInfo(folder.path()).absolutePath());
+    Import(server.Url(QStringLiteral("/p")));
+    ASSERT_EQ(th::CurrentFile, (folder.path() + QStringLiteral("/bak.htm")).toStdU16String());
+    ASSERT_TRUE(Wait([&] { return w.WebBrowser1->page()->title() == QLatin1String("refused"); }, 10000))
+        << w.WebBrowser1->page()->title().toStdString();
+    EXPECT_FALSE(Wait([&] { return server.Connections() > 1; }, 2000));
+    EXPECT_EQ(server.Received(), QStringList{QStringLiteral("/p")}) << server.Received().join(' ').toStdString();
 }
 
 TEST_F(InteTest, ARedirectIsFollowed) {

@@ -2,7 +2,11 @@
 #include <QFileInfo>
 #include <QtTest/QTest>
 
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+
 #include "RoadSupport.h"
+#include "tests/support/LoopbackHttpServer.h"
 
 namespace {
 
@@ -60,6 +64,41 @@ TEST_F(RoadTest, WebTextWebWithoutAnEditNeitherWritesNorNavigates) {
     WaitForWebPane(w);
     EXPECT_EQ(w.WebBrowser1->Document().body().innerText().value_or("<none>").trimmed(),
               QStringLiteral("zero one two"));
+}
+
+// A text shown as a page under "网页方式预览" runs the script it holds; that
+// script reaches nothing on the network and reads no file outside its folder.
+TEST_F(RoadTest, ATextShownAsAPageReachesNoNetworkAndReadsNoOtherFile) {
+    LoopbackHttpServer server;
+    QTemporaryDir elsewhere;
+    WriteBytes(elsewhere.filePath(QStringLiteral("secret.js")), "window.secret = 'SECRET';");
+    const QString ws = QStringLiteral("ws://127.0.0.1:%1").arg(server.Port());
+    const QString secretUrl = QUrl::fromLocalFile(elsewhere.filePath(QStringLiteral("secret.js")))
+                                  .toString(QUrl::FullyEncoded)
+                                  .replace(QStringLiteral("file:"), QStringLiteral("qvfile:"));
+    th::CurrentFile = Path("note.txt").toStdU16String();
+    Edit(QStringLiteral("note <script>new WebSocket('%1/early'); new Image().src = '%2';"
+                        "var s = document.createElement('script'); s.src = '%3';"
+                        "s.onload = function () { new WebSocket('%1/late?' + window.secret); };"
+                        "s.onerror = function () { document.title = 'refused'; };"
+                        "document.head.appendChild(s);</script>")
+             .arg(ws, server.Url(QStringLiteral("/img")), secretUrl)
+             .toStdU16String());
+    w.Command9_Click();
+    WaitForWebPane(w);
+    QElapsedTimer t;
+    t.start();
+    while (w.WebBrowser1->page()->title() != QLatin1String("refused") && t.elapsed() < 10000) {
+        platform::DoEventsNow();
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(w.WebBrowser1->page()->title().toStdString(), "refused");
+    t.restart();
+    while (server.Connections() == 0 && t.elapsed() < 2000) {
+        platform::DoEventsNow();
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(server.Connections(), 0) << server.Received().join(' ').toStdString();
 }
 
 struct SimpleHtml {

@@ -9,11 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include <QBuffer>
+#include <QColor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -21,6 +24,7 @@
 
 #include "codepage/Codepage.h"
 #include "platform/WebBrowser.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/WebWait.h"
 
 namespace {
@@ -318,6 +322,173 @@ TEST(LocalPages, ALocalPageCannotReadOtherLocalFiles) {
         }
     // The page itself still renders.
     EXPECT_TRUE(text.startsWith(QStringLiteral("自己的内容"))) << text.toStdString();
+}
+
+// A picture of one colour, 4 x 3 pixels, in PNG.
+QByteArray Png(QColor colour) {
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The page's script loads other files as a style sheet, a script and a
+// picture, each the way a page shows them, and tries to read what it loaded:
+// the sheet's rules, the script's variables, the picture's pixels. Files of
+// the page's own folder still take effect and show; none of their contents
+// reach the script except the variables of a script beside the page, which
+// is how a page's own scripts work; nothing outside the folder loads at all.
+TEST(LocalPages, WhatAPageLoadsForDisplayItsScriptCannotRead) {
+    QTemporaryDir dir;
+    // "own": beside the page; "inner": a folder below it; "out": elsewhere.
+    const struct {
+        const char* place;
+        const char* folder;
+    } places[] = {{"own", "site/"}, {"inner", "site/inner/"}, {"out", "secret/"}};
+    for (const auto& p : places) {
+        const QByteArray place(p.place);
+        const QString base = QString::fromLatin1(p.folder) + (place == "own" ? "own" : "secret");
+        Write(dir, base + ".css",
+              "#probe-" + place + " { color: rgb(9, 9, 9) } #probe-" + place + "::after { content: \"SECRET-CSS-" +
+                  place + "\" }");
+        Write(dir, base + ".js", "window.js_" + place + " = 'SECRET-JS-" + place + "';");
+        Write(dir, base + ".png", Png(QColor(12, 34, 56)));
+    }
+    const QByteArray outside = platform::LocalPageUrl(dir.filePath(QStringLiteral("secret/secret"))).toEncoded();
+    const QByteArray outsideFile = QUrl::fromLocalFile(dir.filePath(QStringLiteral("secret/secret"))).toEncoded();
+    const QByteArray page = R"(<html><head></head><body>
+<p id=probe-own>own</p><p id=probe-inner>inner</p><p id=probe-out>out</p>
+<script>
+var result = {}, pending = 0;
+function done(key, value) { result[key] = String(value); if (--pending == 0) document.title = 'done'; }
+function sheet(key, href) {
+  pending++;
+  var l = document.createElement('link'); l.rel = 'stylesheet'; l.href = href;
+  l.onload = function () {
+    var t;
+    try { t = Array.prototype.map.call(l.sheet.cssRules, function (r) { return r.cssText; }).join(' '); }
+    catch (e) { t = 'unreadable'; }
+    done(key, t);
+  };
+  l.onerror = function () { done(key, 'refused'); };
+  document.head.appendChild(l);
+}
+function script(key, place, href) {
+  pending++;
+  var s = document.createElement('script'); s.src = href;
+  s.onload = function () { done(key, window['js_' + place] || 'ran'); };
+  s.onerror = function () { done(key, 'refused'); };
+  document.head.appendChild(s);
+}
+function picture(key, href) {
+  pending++;
+  var i = new Image();
+  i.onload = function () {
+    var c = document.createElement('canvas'); c.width = i.naturalWidth; c.height = i.naturalHeight;
+    var g = c.getContext('2d'); g.drawImage(i, 0, 0);
+    var t;
+    try { t = Array.prototype.slice.call(g.getImageData(0, 0, 1, 1).data, 0, 3).join(','); }
+    catch (e) { t = 'unreadable'; }
+    done(key, 'shown ' + i.naturalWidth + ', pixels ' + t);
+  };
+  i.onerror = function () { done(key, 'refused'); };
+  i.src = href;
+}
+var ways = {own: 'own', inner: 'inner/secret', 'out-rel': '../secret/secret',
+            'out-abs': ')" + outside + R"(', 'out-file': ')" + outsideFile + R"('};
+Object.keys(ways).forEach(function (way) {
+  var place = way.split('-')[0];
+  sheet('css-' + way, ways[way] + '.css');
+  script('js-' + way, place, ways[way] + '.js');
+  picture('png-' + way, ways[way] + '.png');
+});
+</script></body></html>)";
+    const QString path = Write(dir, QStringLiteral("site/page.htm"), page);
+    WebBrowser web;
+    ASSERT_TRUE(Load(web, path));
+    ASSERT_TRUE(WaitFor([&] { return web.page()->title() == QLatin1String("done"); }))
+        << PageValue(web, QStringLiteral("JSON.stringify(result)")).toStdString();
+
+    const QString shownUnread = QStringLiteral("shown 4, pixels unreadable");
+    const QMap<QString, QString> expected = {
+        // Beside the page: the sheet and the picture show, unread; the script runs.
+        {"css-own", "unreadable"}, {"js-own", "SECRET-JS-own"}, {"png-own", shownUnread},
+        // Below it: as beside it, but no script from there runs.
+        {"css-inner", "unreadable"}, {"js-inner", "refused"}, {"png-inner", shownUnread},
+        // Elsewhere, by whatever address: nothing loads.
+        {"css-out-rel", "refused"}, {"js-out-rel", "refused"}, {"png-out-rel", "refused"},
+        {"css-out-abs", "refused"}, {"js-out-abs", "refused"}, {"png-out-abs", "refused"},
+        {"css-out-file", "refused"}, {"js-out-file", "refused"}, {"png-out-file", "refused"},
+    };
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        EXPECT_EQ(PageValue(web, QStringLiteral("result['%1']").arg(it.key())).toStdString(), it.value().toStdString())
+            << it.key().toStdString();
+    // The sheets the page may load take effect; the one from elsewhere does not.
+    const auto colour = [&](const char* place) {
+        return PageValue(web, QStringLiteral("getComputedStyle(document.getElementById('probe-%1')).color")
+                                  .arg(QLatin1String(place)));
+    };
+    EXPECT_EQ(colour("own").toStdString(), "rgb(9, 9, 9)");
+    EXPECT_EQ(colour("inner").toStdString(), "rgb(9, 9, 9)");
+    EXPECT_NE(colour("out").toStdString(), "rgb(9, 9, 9)");
+}
+
+// Every way a page has of reaching an address on the network, each aimed at a
+// loopback server that would answer it: none gets there, not even as a bare
+// connection, and the page stays where it is.
+TEST(LocalPages, ALocalPageReachesNoNetworkAddress) {
+    LoopbackHttpServer server;
+    const QStringList paths = {"/fetch", "/xhr", "/ws", "/beacon", "/img", "/css", "/css-img", "/js", "/frame",
+                               "/media", "/prefetch", "/events", "/worker-fetch", "/worker-ws", "/ping",
+                               "/popup", "/link", "/form", "/nav"};
+    for (const QString& p : paths) server.Page(p, "<p>reached</p>");
+    const QByteArray http = server.Url(QString()).toLatin1();
+    const QByteArray ws = "ws://127.0.0.1:" + QByteArray::number(server.Port());
+    const QByteArray https = "https://127.0.0.1:" + QByteArray::number(server.Port());
+    const QByteArray wss = "wss://127.0.0.1:" + QByteArray::number(server.Port());
+    const QByteArray page = R"(<html><head>
+<link rel=preconnect href=")" + http + R"(">
+<link rel=prefetch href=")" + http + R"(/prefetch">
+<link rel=stylesheet href=")" + http + R"(/css">
+<style>body { background: url(")" + http + R"(/css-img") }</style>
+<script src=")" + http + R"(/js"></script>
+</head><body><p>local</p>
+<img src=")" + http + R"(/img">
+<iframe src=")" + http + R"(/frame"></iframe>
+<video src=")" + http + R"(/media"></video>
+<a id=link href=")" + http + R"(/link" ping=")" + http + R"(/ping">link</a>
+<form id=form method=post action=")" + http + R"(/form"><input name=secret value=x></form>
+<script>
+var http = ')" + http + R"(', ws = ')" + ws + R"(';
+function attempt(f) { try { f(); } catch (e) {} }
+attempt(function () { fetch(http + '/fetch', {method: 'POST', body: 'x'}).catch(function () {}); });
+attempt(function () { fetch(')" + https + R"(/fetch').catch(function () {}); });
+attempt(function () { var x = new XMLHttpRequest(); x.open('GET', http + '/xhr'); x.send(); });
+attempt(function () { new WebSocket(ws + '/ws'); });
+attempt(function () { new WebSocket(')" + wss + R"(/ws'); });
+attempt(function () { navigator.sendBeacon(http + '/beacon', 'x'); });
+attempt(function () { new EventSource(http + '/events'); });
+attempt(function () {
+  var code = "fetch('" + http + "/worker-fetch').catch(function(){}); new WebSocket('" + ws + "/worker-ws');";
+  new Worker(URL.createObjectURL(new Blob([code], {type: 'text/javascript'})));
+});
+</script></body></html>)";
+    QTemporaryDir dir;
+    const QString path = Write(dir, QStringLiteral("page.htm"), page);
+    WebBrowser web;
+    ASSERT_TRUE(Load(web, path));
+    // Then the ways that leave the page: a pop-up, a link, a form, an address.
+    for (const char* leave : {"window.open(http + '/popup')", "document.getElementById('link').click()",
+                              "document.getElementById('form').submit()", "location.href = http + '/nav'"})
+        PageValue(web, QStringLiteral("attempt(function () { %1; }), 'tried'").arg(QLatin1String(leave)));
+    EXPECT_FALSE(WaitFor([&] { return server.Connections() > 0; }, 3000))
+        << server.Received().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(server.Connections(), 0) << server.Received().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(platform::LocalPagePath(web.page()->url()).toStdString(), path.toStdString());
+    EXPECT_EQ(PageValue(web, QStringLiteral("document.body.firstElementChild.textContent")).toStdString(), "local");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QHostAddress>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -31,7 +32,10 @@ public:
     LoopbackHttpServer() {
         server_.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection()) Serve(socket);
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                ++connections_;
+                Serve(socket);
+            }
         });
     }
 
@@ -44,6 +48,11 @@ public:
         auto it = requests_.find(path);
         return it == requests_.end() ? 0 : it->second;
     }
+
+    // Connections accepted so far, a request sent on them or not.
+    int Connections() const { return connections_; }
+    // The paths of every request received so far, in order.
+    const QStringList& Received() const { return received_; }
 
     // A complete response: status line, headers (Content-Length, Connection:
     // close and `headers`), body.
@@ -77,6 +86,7 @@ private:
             const QList<QByteArray> words = request->left(request->indexOf("\r\n")).split(' ');
             const QString path = words.size() > 1 ? QString::fromLatin1(words[1]) : QString();
             ++requests_[path];
+            received_ << path;
             auto it = routes_.find(path);
             if (it == routes_.end()) {
                 socket->write(Response(404, "no route"));
@@ -129,4 +139,6 @@ private:
     QTcpServer server_;
     std::map<QString, Route> routes_;
     std::map<QString, int> requests_;
+    QStringList received_;
+    int connections_ = 0;
 };
