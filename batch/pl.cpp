@@ -481,6 +481,9 @@ const QString kRejected = QStringLiteral("  (内码有误，未转换)");
 const QString kSaveFailed = QStringLiteral("  (保存失败！)");
 const QString kRenameFailed = QStringLiteral("  (改名失败！)");
 const QString kKeptExisting = QStringLiteral("  (目标文件已存在，已跳过)");
+const QString kInvalidName = QStringLiteral("  (转换后的文件名无效，未转换)");
+const QString kTargetTaken = QStringLiteral("  (目标文件已存在，未转换)");
+const QString kTargetIsLink = QStringLiteral("  (目标是符号链接，未转换)");
 }  // namespace
 
 void pl::SetRunControlsEnabled(bool enabled) {
@@ -569,13 +572,17 @@ void pl::ConvertEntries() {
 pl::SameFileAnswer pl::AskOverwrite(const QString& entry) {
     if (OverwriteAllAnswer == 1) return SameFileAnswer::Overwrite;
     if (GiveUpAllAnswer == 1) return SameFileAnswer::Skip;
+    // No is the default, here and for all the other files: Enter never
+    // overwrites a source.
     const int answer = platform::MsgBox(QStringLiteral("警告！\r\n") + StripPath(entry) +
                                             QStringLiteral("与源文件在同一目录中！\r\n如果继续则会覆盖源文件,覆盖吗？"),
-                                        platform::vbYesNo | platform::vbExclamation, kPrompt);
+                                        platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2,
+                                        kPrompt);
     if (answer == platform::vbYes) {
         if (OverwriteAllAnswer != 2)
             OverwriteAllAnswer = platform::MsgBox(QStringLiteral("所有文件都覆盖保存吗？"),
-                                                  platform::vbYesNo | platform::vbExclamation,
+                                                  platform::vbYesNo | platform::vbExclamation |
+                                                      platform::vbDefaultButton2,
                                                   kPrompt) == platform::vbYes ? 1 : 2;
         return SameFileAnswer::Overwrite;
     }
@@ -648,6 +655,8 @@ bool pl::ConvertEntry(const QString& entry) {
         if (!IsPlainName(TargetName)) {
             platform::MsgBox(SourceName + QStringLiteral("转换后的文件名无效！跳过此文件！"), platform::vbExclamation,
                              kPrompt);
+            // The converted name is no path to show: the source's line says it.
+            if (!platform::Ended()) List2.AddItem(entry + kInvalidName);
             return true;
         }
     }
@@ -664,6 +673,7 @@ bool pl::ConvertEntry(const QString& entry) {
         // Renaming onto a taken name would destroy the other file.
         if (Exists(target)) {
             platform::MsgBox(target + QStringLiteral("已存在！跳过此文件！"), platform::vbExclamation, kPrompt);
+            if (!platform::Ended()) List2.AddItem(target + kTargetTaken);
             return true;
         }
         List2.AddItem(RenameNoReplace(entry, target) ? target : target + kRenameFailed);
@@ -681,6 +691,7 @@ bool pl::ConvertEntry(const QString& entry) {
     // into a file elsewhere; the link and what it points to stay as they are.
     if (IsSymLink(target)) {
         platform::MsgBox(target + QStringLiteral("是符号链接！跳过此文件！"), platform::vbExclamation, kPrompt);
+        if (!platform::Ended()) List2.AddItem(target + kTargetIsLink);
         return true;
     }
     // 16.1. A file that cannot be read leaves nothing under its target name,

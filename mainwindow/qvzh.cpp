@@ -6,7 +6,6 @@
 
 #include <QFile>
 
-#include "codepage/Codepage.h"
 #include "engine/Host.h"
 #include "engine/Module1.h"
 #include "engine/th.h"
@@ -213,11 +212,10 @@ void qvzh::CreateControls() {
     Combo1.SetToolTipText(QStringLiteral("文件类型选择"));
     Dir1.Create(*this, 210, 2550, 2490, 2130);
 
-    // The tooltip was written as BIG5 bytes and shows them through the
-    // system's code page, as the program always has.
+    // The tooltip's words are traditional characters (its old form held their
+    // BIG5 bytes, which a GBK system shows as "ゴ秨ゅ郎").
     Command4.Create(*this, 2370, 1830, 345, 265);
-    smallButton(Command4, "small_open.png",
-                QString::fromStdU16String(codepage::decode936("\xA5\xB4\xB6\x7D\xA4\xE5\xC0\xC9")));
+    smallButton(Command4, "small_open.png", QStringLiteral("打開文檔"));
 
     RichTextBox1 = new platform::RichTextBox(window());
     RichTextBox1->SetLeft(2760);

@@ -2,7 +2,11 @@
 // destroys.
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "BatchFixture.h"
@@ -287,6 +291,85 @@ QStringList Questions(const QStringList& prompts, const QString& root) {
     }
     return asked;
 }
+
+// ---- Enter on the real questions ---------------------------------------------------
+
+// Answers the real message boxes as a hurried person would: each entry of
+// `keys` is "Enter" (the box's default button) or "Yes" (a click on 是).
+// Boxes beyond the script are cancelled, so a test never hangs.
+class RealBoxAnswers {
+public:
+    explicit RealBoxAnswers(QStringList keys) : keys_(std::move(keys)) {
+        QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
+        poll_.start(10);
+    }
+    QStringList prompts;
+
+private:
+    void Poll() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            // A box is answered once; the next may well reuse its address.
+            if (!box || !box->isVisible() || box->property("answered").toBool()) continue;
+            box->setProperty("answered", true);
+            prompts << box->text();
+            const QString key = keys_.isEmpty() ? QString() : keys_.takeFirst();
+            if (key == QLatin1String("Enter")) {
+                QWidget* focus = box->focusWidget() ? box->focusWidget() : box;
+                QTest::keyClick(focus, Qt::Key_Return);
+            } else if (key == QLatin1String("Yes")) {
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text() == QStringLiteral("是(&Y)")) b->click();
+            } else {
+                box->reject();
+            }
+            return;
+        }
+    }
+    QStringList keys_;
+    QTimer poll_;
+};
+
+struct EnterCase {
+    const char* label;
+    std::vector<std::pair<const char*, QByteArray>> before;  // relative to the temporary folder
+    std::vector<const char*> entries;                         // relative to the temporary folder
+    const char* target;                                       // relative to the temporary folder
+    QStringList keys;
+    QStringList questions;                                    // as Questions() gives them
+    std::vector<std::pair<const char*, QByteArray>> after;    // bytes afterwards
+};
+// Failures name the case, not its bytes.
+inline void PrintTo(const EnterCase& c, std::ostream* os) { *os << c.label; }
+
+class EnterTest : public BatchTest, public testing::WithParamInterface<EnterCase> {};
+
+TEST_P(EnterTest, TheDefaultButtonNeverOverwrites) {
+    const EnterCase& c = GetParam();
+    for (const auto& [path, bytes] : c.before) Write(root + QString::fromUtf8(path), bytes);
+    QStringList entries;
+    for (const char* e : c.entries) entries << root + QString::fromUtf8(e);
+    Prepare(entries, root + QString::fromUtf8(c.target), kGbkToBig5, true, false);
+    RealBoxAnswers answers(c.keys);
+    batch.Command4_Click();
+    EXPECT_EQ(Questions(answers.prompts, root), c.questions);
+    for (const auto& [path, bytes] : c.after) EXPECT_EQ(Read(root + QString::fromUtf8(path)), bytes) << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EnterTest,
+    testing::Values(
+        // Enter says No to overwriting the source, then Yes to giving up all.
+        EnterCase{"SourceInTheTargetFolder", {{"src/a.txt", kGbk}, {"src/b.txt", kGbk}},
+                  {"src/a.txt", "src/b.txt"}, "src/", {"Enter", "Enter"}, {"Q", "GIVEUP"},
+                  {{"src/a.txt", kGbk}, {"src/b.txt", kGbk}}},
+        // After a Yes for one file, Enter does not extend it to all of them.
+        EnterCase{"YesForOneFileOnly", {{"src/a.txt", kGbk}, {"src/b.txt", kGbk}},
+                  {"src/a.txt", "src/b.txt"}, "src/", {"Yes", "Enter", "Enter", "Enter"},
+                  {"Q", "ALL", "Q", "GIVEUP"}, {{"src/a.txt", kBig5}, {"src/b.txt", kGbk}}},
+        EnterCase{"ExistingTarget", {{"src/a.txt", kGbk}, {"out/a.txt", "mine"}}, {"src/a.txt"}, "out/",
+                  {"Enter", "Enter"}, {"R out/a.txt", "SALL"}, {{"out/a.txt", "mine"}, {"src/a.txt", kGbk}}}),
+    [](const testing::TestParamInfo<EnterCase>& info) { return std::string(info.param.label); });
 
 struct ExistingCase {
     const char* label;
@@ -627,6 +710,71 @@ TEST_F(BatchTest, ARunStopsWritingOnceTheProgramHasEnded) {
 
 // ---- Nothing lost -----------------------------------------------------------------------------
 
+// What the result list adds to the line of a file the run skipped.
+const QString kInvalidName = QStringLiteral("  (转换后的文件名无效，未转换)");
+const QString kTaken = QStringLiteral("  (目标文件已存在，未转换)");
+const QString kLinkThere = QStringLiteral("  (目标是符号链接，未转换)");
+
+// Every file the run skips on its own account has its line in the result
+// list, saying it was not converted, beside the message.
+struct SkipCase {
+    const char* label;
+    const char* source;      // in src/, holding kGbk
+    const char* direction;
+    bool contents;           // names are always converted
+    const char* taken;       // a file already there, relative to the temporary folder, or null
+    const char* link;        // a link to elsewhere.txt there, relative to the temporary folder, or null
+    const char* listed;      // the line, relative to the temporary folder
+    const char* message;     // the last message, "{root}" standing for the temporary folder
+};
+// Failures name the case, not its bytes.
+inline void PrintTo(const SkipCase& c, std::ostream* os) { *os << c.label; }
+
+class SkippedFileTest : public BatchTest, public testing::WithParamInterface<SkipCase> {};
+
+TEST_P(SkippedFileTest, IsListedAsNotConverted) {
+    const SkipCase& c = GetParam();
+    const QString source = src + QString::fromUtf8(c.source);
+    Write(source, kGbk);
+    Write(root + "elsewhere.txt", "precious");
+    if (c.taken) Write(root + QString::fromUtf8(c.taken), "bystander");
+    if (c.link) ASSERT_TRUE(QFile::link(root + "elsewhere.txt", root + QString::fromUtf8(c.link)));
+    Prepare({source}, out, QString::fromUtf8(c.direction), c.contents, true);
+    platform::ScriptedDialogs dialogs;
+    batch.Command4_Click();
+
+    EXPECT_EQ(Items(batch.List2), QStringList({root + QString::fromUtf8(c.listed)}));
+    ASSERT_FALSE(Prompts(dialogs).isEmpty());
+    EXPECT_EQ(Prompts(dialogs).back(), QString::fromUtf8(c.message).replace(QStringLiteral("{root}"), root));
+    EXPECT_EQ(Read(source), kGbk) << "the source stays as it was";
+    EXPECT_EQ(Read(root + "elsewhere.txt"), QByteArray("precious"));
+    if (c.taken) EXPECT_EQ(Read(root + QString::fromUtf8(c.taken)), QByteArray("bystander"));
+    EXPECT_EQ(batch.Label5.Caption(), kEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SkippedFileTest,
+    testing::Values(
+        SkipCase{"DotDotName", "2E2E", "内码->字符", true, nullptr, nullptr,
+                 "src/2E2E  (转换后的文件名无效，未转换)", "2E2E转换后的文件名无效！跳过此文件！"},
+        SkipCase{"DotDotNameOnly", "2E2E", "内码->字符", false, nullptr, nullptr,
+                 "src/2E2E  (转换后的文件名无效，未转换)", "2E2E转换后的文件名无效！跳过此文件！"},
+        SkipCase{"NameHoldsSlash", "2E2E2F78", "内码->字符", true, nullptr, nullptr,
+                 "src/2E2E2F78  (转换后的文件名无效，未转换)", "2E2E2F78转换后的文件名无效！跳过此文件！"},
+        SkipCase{"NameOnlyHoldsSlash", "782F79", "内码->字符", false, nullptr, nullptr,
+                 "src/782F79  (转换后的文件名无效，未转换)", "782F79转换后的文件名无效！跳过此文件！"},
+        SkipCase{"DotName", "2E", "内码->字符", false, nullptr, nullptr,
+                 "src/2E  (转换后的文件名无效，未转换)", "2E转换后的文件名无效！跳过此文件！"},
+        SkipCase{"RejectedName", "ZZ", "内码->字符", true, nullptr, nullptr,
+                 "src/ZZ  (转换后的文件名无效，未转换)", "ZZ转换后的文件名无效！跳过此文件！"},
+        SkipCase{"RenameOntoATakenName", "a.txt", "字符->内码", false, "src/612E747874", nullptr,
+                 "src/612E747874  (目标文件已存在，未转换)", "{root}src/612E747874已存在！跳过此文件！"},
+        SkipCase{"LinkAtTheTarget", "a.txt", "GBK简->BIG5", true, nullptr, "out/a.txt",
+                 "out/a.txt  (目标是符号链接，未转换)", "{root}out/a.txt是符号链接！跳过此文件！"},
+        SkipCase{"LinkAtTheConvertedName", "a.txt", "字符->内码", true, nullptr, "out/612E747874",
+                 "out/612E747874  (目标是符号链接，未转换)", "{root}out/612E747874是符号链接！跳过此文件！"}),
+    [](const testing::TestParamInfo<SkipCase>& info) { return std::string(info.param.label); });
+
 TEST_F(BatchTest, UnsafeConvertedNamesAreSkippedAndNothingIsWrittenOrRenamed) {
     // "内码->字符" reads names as internal codes: these become "../x", "/tmp"
     // style paths, "..", "." and (rejected) nothing.
@@ -647,7 +795,9 @@ TEST_F(BatchTest, UnsafeConvertedNamesAreSkippedAndNothingIsWrittenOrRenamed) {
         QStringList expected;
         for (const QString& n : names) expected << n + QStringLiteral("转换后的文件名无效！跳过此文件！");
         EXPECT_EQ(invalid, expected);
-        EXPECT_EQ(batch.List2.ListCount(), 0);
+        QStringList listed;
+        for (const QString& n : names) listed << deep + n + kInvalidName;
+        EXPECT_EQ(Items(batch.List2), listed);
         EXPECT_TRUE(QDir(out).isEmpty());
         EXPECT_FALSE(QFileInfo::exists(src + "x"));
         EXPECT_FALSE(QFileInfo::exists(root + "x"));
@@ -666,7 +816,7 @@ TEST_F(BatchTest, RenamingNeverReplacesAnotherFile) {
     EXPECT_EQ(Read(src + "612E747874"), QByteArray("bystander"));
     ASSERT_EQ(Prompts(dialogs).size(), 1u);
     EXPECT_EQ(Prompts(dialogs)[0], src + "612E747874已存在！跳过此文件！");
-    EXPECT_EQ(Items(batch.List2), QStringList({src + "62"})) << "the next file is renamed";
+    EXPECT_EQ(Items(batch.List2), QStringList({src + "612E747874" + kTaken, src + "62"})) << "the next file is renamed";
     EXPECT_EQ(Read(src + "62"), QByteArray("b"));
 }
 
@@ -771,7 +921,7 @@ TEST_P(LinkAtTargetTest, IsSkippedWithAMessageAndNothingIsWrittenThroughIt) {
     EXPECT_EQ(Prompts(dialogs).back(), link + QStringLiteral("是符号链接！跳过此文件！"));
     // The next file is converted as usual.
     const QString next = out + (c.names ? QStringLiteral("622E747874") : QStringLiteral("b.txt"));
-    EXPECT_EQ(Items(batch.List2), QStringList({next}));
+    EXPECT_EQ(Items(batch.List2), QStringList({link + kLinkThere, next}));
     EXPECT_EQ(QFileInfo(next).isSymLink(), false);
     EXPECT_EQ(batch.Label5.Caption(), kEnd);
 }

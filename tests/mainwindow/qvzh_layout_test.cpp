@@ -120,8 +120,9 @@ TEST_F(MainWindowTest, ButtonsCarryTheirCaptionsAndTooltips) {
                 {&w.Command10, "文本方式预览"},
                 {&w.Combo1, "文件类型选择"},
                 {&w.Label9, "点击切换浏览与编辑状态"},
-                // The BIG5 bytes of 打開文檔 read through code page 936.
-                {&w.Command4, "ゴ秨ゅ郎"}};
+                // Traditional characters, shown as they are, not their BIG5
+                // bytes read as GBK ("ゴ秨ゅ郎").
+                {&w.Command4, "打開文檔"}};
     for (const Tip& t : tips) EXPECT_EQ(t.control->ToolTipText(), QString::fromUtf8(t.tip));
 
     // Every picture button shows a face.
