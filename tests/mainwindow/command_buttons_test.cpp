@@ -205,6 +205,8 @@ TEST_F(CommandButtonsTest, PickedExistingFileIsAskedAboutFirst) {
         if (a.given) dialogs.Answer(DialogAnswer::Button(a.button));
         w.Command1_Click(1);
         ASSERT_EQ(dialogs.Asked().size(), 2u);
+        // The dialog's own question stays off: the user is asked once.
+        EXPECT_EQ(dialogs.Asked()[0].file.flags & platform::cdlOFNOverwritePrompt, 0);
         const platform::AskedDialog& question = dialogs.Asked()[1];
         EXPECT_EQ(question.kind, DialogKind::MsgBox);
         EXPECT_EQ(question.title, QStringLiteral("提示"));
