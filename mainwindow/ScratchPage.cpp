@@ -3,7 +3,9 @@
 #include <map>
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -83,11 +85,27 @@ bool RemoveOurPage(const QString& path) {
     return true;
 }
 
+// Whether the program may make and replace files in `folder`: a folder it
+// cannot write (read-only, on a read-only disk) keeps no scratch page, and
+// the preview and the conversions would find none there. Asked with the
+// rights files are opened with, not those of the user who started the run.
+bool FolderTakesFiles(const QString& folder) {
+    const QByteArray native = QFile::encodeName(folder);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    return ::faccessat(AT_FDCWD, native.constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 }  // namespace
 
 QString PathFor(const QString& folder) {
     const QString inFolder = folder + QString::fromUtf16(kName);
     const QFileInfo info(inFolder);
+    // A folder that takes no files sends the page to the private folder too.
+    if (!FolderTakesFiles(folder)) {
+        const QString& priv = PrivateFolder();
+        return priv.isEmpty() ? QString() : priv + QString::fromUtf16(kName);
+    }
     // A name that is free, or that holds our own page, is ours to use. Anything
     // else of that name (a file, a folder, a link) is the user's.
     if (!info.exists() && !info.isSymLink()) return inFolder;

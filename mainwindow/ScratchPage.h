@@ -3,7 +3,7 @@
 // working folder, but a "bak.htm" that was there before the program wrote one
 // belongs to the user: it is never overwritten or deleted, and the program's
 // page then lives in a private temporary folder instead, which no file dialog
-// opens in. Every writer and deleter of the scratch page goes through here.
+// opens in. So does the page of a working folder the program cannot write. Every writer and deleter of the scratch page goes through here.
 #include <QString>
 
 namespace platform {
@@ -17,7 +17,8 @@ inline constexpr char16_t kName[] = u"bak.htm";
 
 // Where the scratch page of `folder` (a path ending in "/") lives: folder &
 // "bak.htm" while that name is free or holds the program's own page of this
-// run, else "bak.htm" in the program's private temporary folder.
+// run and the folder can be written, else "bak.htm" in the program's private
+// temporary folder.
 QString PathFor(const QString& folder);
 // The scratch page of the working folder, th::CurrentFolder.
 QString Path();

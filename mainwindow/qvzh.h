@@ -128,8 +128,14 @@ public:
     void Command9_Click();
     void Command10_Click();
     void RichTextBox1_Change();
-    // Loads th::CurrentFile (in th::CurrentFolder) into the panes.
-    void LoadDocument();
+    // Loads th::CurrentFile (in th::CurrentFolder) into the panes. False when
+    // the file could not be read; then nothing changed, unless the file failed
+    // only after its first bytes were read, when the names stay as they were.
+    bool LoadDocument();
+    // Whether `file` is a regular file whose bytes can be read.
+    static bool CanReadDocument(const QString& file);
+    // Tells the user that `file` cannot be read.
+    void TellUnreadable(const QString& file);
     // A web page's code type from its text: "BIG5" when the editing pane holds
     // the exact lower-case "charset=big5" (its position, from 1, goes to
     // th::CharsetPos), "GBK" otherwise; shown in Option1, Label2 and Label11.

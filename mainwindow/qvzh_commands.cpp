@@ -150,29 +150,42 @@ void qvzh::SaveEditorTextAs() {
     th::SaveAsName = target.toStdU16String();
     CommonDialog1.SetFileName(target);
 
-    // The user agreed to replace the file they picked, not another one: when
-    // the extension rule has turned the name into that of an existing file,
-    // ask first. Enter alone keeps the file.
+    // Nothing the user keeps is replaced unasked: the file picked, or the one
+    // the extension rule turned the name into, is asked about once, here.
+    // Enter alone keeps the file.
+    auto keepName = [&] {
+        th::SaveAsName = savedBefore;
+        CommonDialog1.SetFileName(QString::fromStdU16String(savedBefore));
+    };
     const QFileInfo info(target);
-    if (target != picked && (info.exists() || info.isSymLink())) {
+    // Only a plain file is written or replaced: a pipe would hold the program
+    // until someone read it, a device or a folder is no document, and a link
+    // that leads nowhere would write somewhere the user never picked.
+    const bool writable = info.exists() ? info.isFile() : !info.isSymLink();
+    if (writable && info.exists()) {
         const QString prompt = target + QStringLiteral("\r\n文件已存在，要替换它吗？");
         if (platform::MsgBox(prompt, platform::vbYesNo + platform::vbExclamation + platform::vbDefaultButton2,
-                             QStringLiteral("提示")) !=
-            platform::vbYes) {
-            th::SaveAsName = savedBefore;
-            CommonDialog1.SetFileName(QString::fromStdU16String(savedBefore));
+                             QStringLiteral("提示")) != platform::vbYes) {
+            keepName();
             Step([&] { RichTextBox1->SetFocus(); });
             return;
         }
     }
-    // Only a plain file is written or replaced: a pipe would hold the program
-    // until someone read it, a device or a folder is no document.
-    if (info.exists() ? info.isFile() : !info.isSymLink()) {
+    // The text is written beside the file and takes its place only when
+    // all of it was written, so a failed save leaves an existing file whole.
+    bool saved = false;
+    if (writable && !platform::Ended()) {
         Step([&] {
-            RichTextBox1->SaveFile(target, chosenFilter == 2 ? platform::RichTextBox::rtfRTF
-                                                             : platform::RichTextBox::rtfText);
+            saved = RichTextBox1->SaveFile(target, chosenFilter == 2 ? platform::RichTextBox::rtfRTF
+                                                                     : platform::RichTextBox::rtfText);
         });
     }
+    if (!saved && !platform::Ended()) {
+        keepName();
+        platform::MsgBox(target + QStringLiteral("\r\n文件未能保存！"), platform::vbOKOnly | platform::vbExclamation,
+                         QStringLiteral("提示"));
+    }
+    if (platform::Ended()) return;
     Step([&] { RichTextBox1->SetFocus(); });
 }
 

@@ -64,11 +64,36 @@ std::u16string ToAnsi(const std::u16string& text) {
 
 }  // namespace
 
-void qvzh::LoadDocument() {
-    if (!RichTextBox1 || !WebBrowser1) return;
+bool qvzh::CanReadDocument(const QString& file) {
+    // Only a regular file is read: a pipe, socket or device could block the
+    // window or never end. A missing file and a link that leads nowhere or
+    // round in a loop are no regular file either.
+    if (!QFileInfo(file).isFile()) return false;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    in.read(1);
+    return in.error() == QFileDevice::NoError;
+}
+
+void qvzh::TellUnreadable(const QString& file) {
+    if (platform::Ended()) return;
+    platform::MsgBox(file + QStringLiteral("\r\n无法读取此文件！"), platform::vbOKOnly | platform::vbExclamation,
+                     QStringLiteral("提示"));
+}
+
+bool qvzh::LoadDocument() {
+    if (!RichTextBox1 || !WebBrowser1) return false;
     platform::RichTextBox& box = *RichTextBox1;
     const QString file = Q(th::CurrentFile);
     const QString ending = MainLayout::Ending(file, 3);
+
+    // 5 first: a file that cannot be read leaves everything as it was.
+    if (!QFileInfo(file).isFile()) return false;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = in.read(2);
+    if (in.error() != QFileDevice::NoError) return false;
+    const unsigned char first = head.isEmpty() ? 0 : static_cast<unsigned char>(head[0]);
 
     // 1. The narrow state of the editing pane; the preview's own size stays.
     MainLayout::NarrowEditor(*this);
@@ -78,19 +103,17 @@ void qvzh::LoadDocument() {
     Command8.SetEnabled(false);
     Command3.SetEnabled(false);
     // 4.
+    const std::u16string saveAsBefore = th::SaveAsName;
+    const std::int32_t ownFileBefore = Mod::PreviewOwnFile;
     th::SaveAsName = th::CurrentFile;
     Mod::PreviewOwnFile = 0;
-
-    // 5. Only a regular file is read: a pipe, socket or device in the file
-    // list could block the window or never end, so it counts as a file that
-    // cannot be read, and the load ends here like for a missing one.
-    const QFileInfo info(file);
-    if (!info.isFile()) return;
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) return;
-    const QByteArray head = in.read(2);
-    if (in.error() != QFileDevice::NoError) return;
-    const unsigned char first = head.isEmpty() ? 0 : static_cast<unsigned char>(head[0]);
+    // The file went away or became unreadable after its first bytes (a rare
+    // race): Save As must not offer its name for the document still shown.
+    auto failed = [&] {
+        th::SaveAsName = saveAsBefore;
+        Mod::PreviewOwnFile = ownFileBefore;
+        return false;
+    };
 
     // Writing the scratch page may fail (a folder that cannot be written); the
     // load goes on, so the panes still show the new document.
@@ -99,7 +122,7 @@ void qvzh::LoadDocument() {
     if (first == 0xFF) {
         // 6. UTF-16LE text, read whole in one read.
         const QByteArray rest = in.readAll();
-        if (in.error() != QFileDevice::NoError) return;
+        if (in.error() != QFileDevice::NoError) return failed();
         in.close();
         const std::u16string ansi = ToAnsi(DecodeUtf16Le(rest));
         Text2.SetText(Q(ansi));
@@ -110,12 +133,12 @@ void qvzh::LoadDocument() {
         } else {
             Label1.SetCaption(QStringLiteral("文本自动识别为：Unicode格式"));
             Option2[1].SetValue(true);
-            if (!box.LoadFile(file)) return;
+            if (!box.LoadFile(file)) return failed();
             Mod::OriginalText = box.Text();
         }
         saveScratch();
         Module1::DetectCodeType();
-        if (platform::Ended()) return;
+        if (platform::Ended()) return true;
     } else {
         // 7. An ANSI file; its name's ending decides the kind.
         in.close();
@@ -126,7 +149,7 @@ void qvzh::LoadDocument() {
             WebBrowser1->Navigate(QStringLiteral("file://") + file);
             WebBrowser1->SetVisible(true);
             Text2.SetVisible(false);
-            if (!box.LoadFile(file)) return;
+            if (!box.LoadFile(file)) return failed();
             if (webPage) {
                 TakeCodeTypeFromPageDeclaration();
                 saveScratch();
@@ -135,9 +158,9 @@ void qvzh::LoadDocument() {
                 Mod::PreviewOwnFile = 1;
             }
         } else {
-            if (!box.LoadFile(file)) return;
+            if (!box.LoadFile(file)) return failed();
             Module1::DetectCodeType();
-            if (platform::Ended()) return;
+            if (platform::Ended()) return true;
             Mod::OriginalText = box.Text();
             saveScratch();
             // The web-source command later reads what the pane made of the file.
@@ -151,6 +174,7 @@ void qvzh::LoadDocument() {
     }
     // 8.
     Label9.SetVisible(WebBrowser1->Visible());
+    return true;
 }
 
 void qvzh::TakeCodeTypeFromPageDeclaration() {
@@ -177,6 +201,15 @@ void qvzh::File1_Click() {
         } catch (const std::exception&) {
         }
     };
+    QString folder = File1.Path();
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    const QString file = folder + File1.FileName();
+    // A file that cannot be read changes nothing: the document shown, its
+    // names and the working folder's scratch page all stay as they were.
+    if (!CanReadDocument(file)) {
+        TellUnreadable(file);
+        return;
+    }
     // 3. The scratch page of the folder that was current until now; a user's
     // own "bak.htm" stays.
     step([] {
@@ -188,12 +221,16 @@ void qvzh::File1_Click() {
         Text2.SetFontSize(10);
     });
     // 5, 6.
-    QString folder = File1.Path();
-    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    const std::u16string folderBefore = th::CurrentFolder;
+    const std::u16string fileBefore = th::CurrentFile;
     th::CurrentFolder = folder.toStdU16String();
-    th::CurrentFile = (folder + File1.FileName()).toStdU16String();
+    th::CurrentFile = file.toStdU16String();
     // 7.
-    LoadDocument();
+    if (!LoadDocument()) {
+        th::CurrentFolder = folderBefore;
+        th::CurrentFile = fileBefore;
+        TellUnreadable(file);
+    }
 }
 
 void qvzh::Command4_Click() {
@@ -210,16 +247,29 @@ void qvzh::Command4_Click() {
     if (!CommonDialog1.ShowOpen()) return;
     // The dialog lets events run while it is open.
     if (platform::Ended() || TextWork::Running() || !RichTextBox1) return;
-    // 3-7. A failing step ends the command silently.
+    // 3-7. A failing step ends the command; a file that cannot be read is
+    // said so and changes nothing.
     try {
         const QString file = CommonDialog1.FileName();
         if (file.isEmpty()) return;
+        if (!CanReadDocument(file)) {
+            TellUnreadable(file);
+            return;
+        }
+        const std::u16string originalBefore = Mod::OriginalText;
+        const std::u16string folderBefore = th::CurrentFolder;
+        const std::u16string fileBefore = th::CurrentFile;
         Mod::OriginalText = RichTextBox1->Text();
         th::CurrentFile = file.toStdU16String();
         QString folder = file.left(file.lastIndexOf(QLatin1Char('/')) + 1);
         if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
         th::CurrentFolder = folder.toStdU16String();
-        LoadDocument();
+        if (!LoadDocument()) {
+            Mod::OriginalText = originalBefore;
+            th::CurrentFolder = folderBefore;
+            th::CurrentFile = fileBefore;
+            TellUnreadable(file);
+        }
     } catch (const std::exception&) {
     }
 }

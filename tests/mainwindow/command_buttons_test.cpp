@@ -1,7 +1,12 @@
 // The command buttons: Save As with its extension rule, restore, detect by
 // hand, help, the web page, exit, and the about box, batch and import windows
 // they open and close.
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
+#include <optional>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -12,6 +17,7 @@
 #include <QUrl>
 
 #include "MainWindowFixture.h"
+#include "PermissionBits.h"
 #include "batch/pl.h"
 #include "codepage/Codepage.h"
 #include "engine/Mod.h"
@@ -181,12 +187,50 @@ TEST_F(CommandButtonsTest, CancelWritesNothingAndKeepsTheName) {
     EXPECT_EQ(QString::fromStdU16String(th::SaveAsName), folder_ + "a.txt");
 }
 
-TEST_F(CommandButtonsTest, PickedFileIsReplacedWithoutAQuestion) {
-    Write(folder_ + "b.txt", "old");
+// The file the user picked in the dialog is asked about before it is
+// replaced; Enter alone (no answer) and No keep it whole.
+TEST_F(CommandButtonsTest, PickedExistingFileIsAskedAboutFirst) {
+    Write(folder_ + "keep.txt", "keep me");
+    struct Answer {
+        const char* what;
+        bool given;
+        int button;
+        bool replaced;
+    };
+    for (const Answer a : {Answer{"Enter", false, 0, false}, Answer{"No", true, platform::vbNo, false},
+                           Answer{"Yes", true, platform::vbYes, true}}) {
+        SCOPED_TRACE(a.what);
+        ScriptedDialogs dialogs;
+        dialogs.Answer(DialogAnswer::File(folder_ + "keep.txt", 1));
+        if (a.given) dialogs.Answer(DialogAnswer::Button(a.button));
+        w.Command1_Click(1);
+        ASSERT_EQ(dialogs.Asked().size(), 2u);
+        // The dialog's own question stays off: the user is asked once.
+        EXPECT_EQ(dialogs.Asked()[0].file.flags & platform::cdlOFNOverwritePrompt, 0);
+        const platform::AskedDialog& question = dialogs.Asked()[1];
+        EXPECT_EQ(question.kind, DialogKind::MsgBox);
+        EXPECT_EQ(question.title, QStringLiteral("提示"));
+        EXPECT_EQ(question.style & 0xF, platform::vbYesNo);
+        EXPECT_EQ(question.style & 0xF00, platform::vbDefaultButton2);
+        EXPECT_TRUE(question.prompt.contains(folder_ + "keep.txt")) << question.prompt.toStdString();
+        EXPECT_EQ(Read(folder_ + "keep.txt"), a.replaced ? Bytes936(kText) : QByteArray("keep me"));
+        EXPECT_EQ(QString::fromStdU16String(th::SaveAsName), folder_ + (a.replaced ? "keep.txt" : "a.txt"));
+        EXPECT_EQ(QDir(folder_).entryList(QDir::Files), QStringList{"keep.txt"});
+    }
+}
+
+// When the picked name exists and the extension rule turns it into another
+// existing file, the one question is about the file that would be replaced.
+TEST_F(CommandButtonsTest, OneQuestionWhenPickedAndRenamedFilesBothExist) {
+    Write(folder_ + "b.html", "picked");
+    Write(folder_ + "b.txt", "renamed onto");
     ScriptedDialogs dialogs;
-    SaveAs(folder_ + "b.txt", 1, dialogs);
-    EXPECT_EQ(dialogs.Asked().size(), 1u);
+    dialogs.Answer(DialogAnswer::File(folder_ + "b.html", 1)).Answer(DialogAnswer::Button(platform::vbYes));
+    w.Command1_Click(1);
+    ASSERT_EQ(dialogs.Asked().size(), 2u);
+    EXPECT_TRUE(dialogs.Asked()[1].prompt.contains(folder_ + "b.txt"));
     EXPECT_EQ(Read(folder_ + "b.txt"), Bytes936(kText));
+    EXPECT_EQ(Read(folder_ + "b.html"), "picked");
 }
 
 TEST_F(CommandButtonsTest, RenamedNameOfAnExistingFileAsksFirst) {
@@ -233,15 +277,95 @@ TEST_F(CommandButtonsTest, DotInAFolderNameNeverMovesTheFile) {
     EXPECT_EQ(QString::fromStdU16String(th::SaveAsName), folder_ + "my.d/b.txt");
 }
 
-TEST_F(CommandButtonsTest, SaveAsNeverWritesIntoAPipeOrAFolder) {
-    ASSERT_EQ(::mkfifo((folder_ + "pipe").toLocal8Bit().constData(), 0644), 0);
-    ASSERT_TRUE(QDir(folder_).mkdir("box.txt"));
-    ScriptedDialogs dialogs;
-    SaveAs(folder_ + "pipe", 4, dialogs);  // nobody reads the pipe
-    SaveAs(folder_ + "box", 1, dialogs);
-    EXPECT_EQ(QFileInfo(folder_ + "pipe").isFile(), false);
-    EXPECT_TRUE(QFileInfo(folder_ + "pipe").exists());
-    EXPECT_TRUE(QFileInfo(folder_ + "box.txt").isDir());
+// A Save As that fails says so, with the path; nothing is left half
+// written, an existing file stays whole, and Save As offers the name it
+// offered before. Each way fails for root too.
+TEST_F(CommandButtonsTest, FailedSaveAsSaysSoWithThePath) {
+    struct Case {
+        const char* what;
+        const char* typed;   // in the test's folder
+        int filter;
+        const char* target;  // the file that was not saved
+        void (*prepare)(const QString& folder);
+        bool keepToBits;     // the folder's permission bits hold
+        bool diskFull;
+    };
+    const Case cases[] = {
+        {"read-only folder", "ro/b", 1, "ro/b.txt",
+         [](const QString& f) {
+             ASSERT_TRUE(QDir(f).mkdir("ro"));
+             ASSERT_EQ(::chmod(QFile::encodeName(f + "ro").constData(), 0555), 0);
+         },
+         true, false},
+        {"read-only folder, existing file", "ro/old.txt", 1, "ro/old.txt",
+         [](const QString& f) {
+             ASSERT_TRUE(QDir(f).mkdir("ro"));
+             Write(f + "ro/old.txt", "old");
+             ASSERT_EQ(::chmod(QFile::encodeName(f + "ro").constData(), 0555), 0);
+         },
+         true, false},
+        {"folder is a file", "plain/b", 4, "plain/b", [](const QString& f) { Write(f + "plain", "a file"); }, false,
+         false},
+        {"disk full, existing file", "full.txt", 1, "full.txt", [](const QString& f) { Write(f + "full.txt", "old"); },
+         false, true},
+        {"pipe", "pipe", 4, "pipe",
+         [](const QString& f) { ASSERT_EQ(::mkfifo(QFile::encodeName(f + "pipe").constData(), 0644), 0); }, false,
+         false},
+        {"folder", "box", 1, "box.txt", [](const QString& f) { ASSERT_TRUE(QDir(f).mkdir("box.txt")); }, false, false},
+        {"link to nowhere", "link.txt", 1, "link.txt",
+         [](const QString& f) { ASSERT_EQ(::symlink("nowhere.txt", QFile::encodeName(f + "link.txt").constData()), 0); },
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir out;
+        ASSERT_TRUE(out.isValid());
+        const QString f = out.path() + "/";
+        c.prepare(f);
+        const QString target = f + c.target;
+        // A pipe is never opened: that would wait for a writer.
+        auto contents = [](const QString& path) {
+            return QFileInfo(path).isFile() ? Read(path) : QByteArray("<no file>");
+        };
+        const QByteArray before = contents(target);
+        const QStringList entries = QDir(f).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        const QStringList inside = QFileInfo(target).absoluteDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        // Long enough to pass the file size limit below.
+        w.RichTextBox1->SetText(std::u16string(100000, u'x'));
+
+        ScriptedDialogs dialogs;
+        dialogs.Answer(DialogAnswer::File(f + c.typed, c.filter));
+        if (QFileInfo(target).isFile()) dialogs.Answer(DialogAnswer::Button(platform::vbYes));
+        {
+            std::optional<KeepToPermissionBits> asAUser;
+            if (c.keepToBits) asAUser.emplace();
+            rlimit saved{};
+            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+            const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+            if (c.diskFull) {
+                rlimit small = saved;
+                small.rlim_cur = 4096;
+                ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+            }
+            w.Command1_Click(1);
+            setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, previousHandler);
+        }
+
+        ASSERT_FALSE(dialogs.Asked().empty());
+        const platform::AskedDialog& message = dialogs.Asked().back();
+        EXPECT_EQ(message.kind, DialogKind::MsgBox);
+        EXPECT_EQ(message.title, QStringLiteral("提示"));
+        EXPECT_EQ(message.style & 0xF, platform::vbOKOnly);
+        EXPECT_TRUE(message.prompt.contains(target)) << message.prompt.toStdString();
+        EXPECT_TRUE(message.prompt.contains(QStringLiteral("未能保存"))) << message.prompt.toStdString();
+        EXPECT_EQ(dialogs.Remaining(), 0);
+        EXPECT_EQ(contents(target), before);
+        EXPECT_EQ(QDir(f).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), entries);
+        EXPECT_EQ(QFileInfo(target).absoluteDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), inside);
+        EXPECT_EQ(QString::fromStdU16String(th::SaveAsName), folder_ + "a.txt");
+        ::chmod(QFile::encodeName(f + "ro").constData(), 0755);
+    }
 }
 
 TEST_F(CommandButtonsTest, RestorePutsTheTextBackWithoutTouchingFiles) {

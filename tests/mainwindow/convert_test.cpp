@@ -319,11 +319,25 @@ TEST_F(RoadTest, ShowingWebPaneIsRefreshedInTheDisplaysPlace) {
     EXPECT_EQ(w.WebBrowser1->Width(), 8905);
 }
 
-// A scratch page that cannot be written: direction 1 on the whole text says
-// so and stops before its last step; elsewhere the failure is passed over.
+// A scratch page that can be written nowhere, neither in the working folder
+// nor in a private folder: direction 1 on the whole text says so and stops
+// before its last step; elsewhere the failure is passed over.
 TEST_F(RoadTest, ErrorTrapOfBig5ToSimplified) {
     WriteBytes(Path("file"), "x");
     th::CurrentFolder = (folder + "file/").toStdU16String();  // no folder can be made there
+    ASSERT_TRUE(ScratchPage::PrivateFolderForTests().isEmpty());
+    struct TempFolderUnder {
+        explicit TempFolderUnder(const QString& path) : saved(qgetenv("TMPDIR")) {
+            qputenv("TMPDIR", QFile::encodeName(path));
+        }
+        ~TempFolderUnder() {
+            if (saved.isEmpty())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", saved);
+        }
+        QByteArray saved;
+    } nowhere(folder + "file");
     struct Trap {
         int index;
         bool selection;

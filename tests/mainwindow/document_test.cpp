@@ -1,9 +1,14 @@
 // Opening documents: the kinds of file and what each load leaves.
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
+
+#include <iterator>
+#include <tuple>
 
 #include <QFileInfo>
 
+#include "PermissionBits.h"
 #include "RoadSupport.h"
 #include "mainwindow/TextWork.h"
 
@@ -129,40 +134,113 @@ TEST_F(RoadTest, WebPageFindsTheFirstExactBig5Declaration) {
     EXPECT_EQ(w.Label2.Caption(), QStringLiteral("GBK"));
 }
 
-// A pipe in the file list must neither block the window nor be read: the
-// load ends as for a file that cannot be read.
-TEST_F(RoadTest, PipeIsAFileThatCannotBeRead) {
-    const QString fifo = Path("pipe.txt");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    Edit(u"kept");
-    w.Text2.SetText(QStringLiteral("kept too"));
-    w.Command3.SetEnabled(true);
+// Everything a load may change, one line each, to compare before and after.
+QStringList DocumentState(qvzh& w, const QString& scratch) {
+    auto yes = [](bool b) { return QString::fromLatin1(b ? "yes" : "no"); };
+    return {
+        "CurrentFile=" + Q(th::CurrentFile),
+        "CurrentFolder=" + Q(th::CurrentFolder),
+        "SaveAsName=" + Q(th::SaveAsName),
+        "OriginalText=" + Q(Mod::OriginalText),
+        "PreviewOwnFile=" + QString::number(Mod::PreviewOwnFile),
+        "CharsetPos=" + QString::number(th::CharsetPos),
+        "editor=" + Q(w.RichTextBox1->Text()),
+        "editor width=" + QString::number(w.RichTextBox1->Width()),
+        "editor font=" + QString::number(w.RichTextBox1->FontSize()),
+        "Text2=" + w.Text2.Text(),
+        "Text2 shown=" + yes(w.Text2.Visible()),
+        "Text2 font=" + QString::number(w.Text2.FontSize()),
+        "web pane shown=" + yes(w.WebBrowser1->Visible()),
+        "Label1=" + w.Label1.Caption(),
+        "Label2=" + w.Label2.Caption(),
+        "Label11=" + w.Label11.Caption(),
+        "Label9 shown=" + yes(w.Label9.Visible()),
+        "Label10 shown=" + yes(w.Label10.Visible()),
+        "Option2(1)=" + yes(w.Option2[1].Value()),
+        "Command3=" + yes(w.Command3.Enabled()),
+        "Command8=" + yes(w.Command8.Enabled()),
+        "scratch page=" + QString::fromLatin1(ReadBytes(scratch).toHex()),
+    };
+}
+
+struct Unreadable {
+    const char* kind;
+    const char* name;
+    // Makes the file at `path` in `folder`.
+    void (*make)(const QString& folder, const QString& path);
+};
+
+void MakeWithMode(const QString& path, mode_t mode) {
+    WriteBytes(path, "secret");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+const Unreadable kUnreadable[] = {
+    {"mode 000", "none.txt", [](const QString&, const QString& p) { MakeWithMode(p, 0); }},
+    {"write-only", "wonly.txt", [](const QString&, const QString& p) { MakeWithMode(p, 0200); }},
+    {"pipe", "pipe.txt",
+     [](const QString&, const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); }},
+    {"link loop", "loop.txt",
+     [](const QString&, const QString& p) { ASSERT_EQ(::symlink("loop.txt", QFile::encodeName(p).constData()), 0); }},
+    // Listed, then gone before the click.
+    {"missing", "gone.txt", [](const QString&, const QString& p) { WriteBytes(p, "soon gone"); }},
+};
+
+// A file that cannot be read, by the file list or the open button: the user
+// is told, with its path, and the document shown stays as it was, with its
+// names (so Save As still offers the document's own), its panes and the
+// working folder's scratch page. Nothing is deleted either: the check comes
+// before the file list's click takes the old folder's scratch page away.
+class UnreadableFile : public RoadTest, public testing::WithParamInterface<std::tuple<int, bool>> {};
+
+TEST_P(UnreadableFile, IsSaidAndChangesNothing) {
+    const Unreadable& u = kUnreadable[std::get<0>(GetParam())];
+    const bool byList = std::get<1>(GetParam());
+    SCOPED_TRACE(std::string(u.kind) + (byList ? " by the file list" : " by the open button"));
+    WriteBytes(Path("utf8.txt"), "\xD6\xD0\xCE\xC4 text");
+    Click("utf8.txt");
+    ASSERT_EQ(ReadBytes(Scratch()), QByteArray("\xD6\xD0\xCE\xC4 text"));
+    Mod::OriginalText = u"earlier";
     w.RichTextBox1->SetWidth(8905);
-    Mod::PreviewOwnFile = 1;
+    w.RichTextBox1->SetFontSize(14);
+    w.Label10.SetVisible(true);
+    const QString file = Path(QString::fromUtf8(u.name));
+    u.make(folder, file);
+    const QStringList before = DocumentState(w, Scratch());
 
-    Click("pipe.txt");
+    w.File1.SetPath(dir.path());
+    int index = -1;
+    for (int i = 0; i < w.File1.ListCount(); ++i)
+        if (w.File1.List(i) == QString::fromUtf8(u.name)) index = i;
+    ASSERT_GE(index, 0) << "not listed";
+    if (QByteArray(u.kind) == "missing") ASSERT_TRUE(QFile::remove(file));
 
-    EXPECT_EQ(Q(w.RichTextBox1->Text()), QStringLiteral("kept"));
-    EXPECT_EQ(w.Text2.Text(), QStringLiteral("kept too"));
-    EXPECT_FALSE(QFileInfo::exists(Scratch()));
-    // What the load did before the read stays done.
-    EXPECT_EQ(w.RichTextBox1->Width(), 4425);
-    EXPECT_FALSE(w.Command3.Enabled());
-    EXPECT_EQ(Mod::PreviewOwnFile, 0);
-    EXPECT_EQ(Q(th::SaveAsName), fifo);
-    EXPECT_EQ(Q(th::CurrentFile), fifo);
-}
-
-TEST_F(RoadTest, MissingFileEndsTheLoadSilently) {
+    const KeepToPermissionBits asAUser;
+    {
+        QFile probe(file);
+        ASSERT_FALSE(QFileInfo(file).isFile() && probe.open(QIODevice::ReadOnly)) << "the file can be read";
+    }
     platform::ScriptedDialogs dialogs;
-    dialogs.Answer(platform::DialogAnswer::File(Path("gone.txt")));
-    Edit(u"kept");
-    w.Command4_Click();
-    EXPECT_EQ(Q(w.RichTextBox1->Text()), QStringLiteral("kept"));
-    EXPECT_EQ(Q(Mod::OriginalText), QStringLiteral("kept"));
-    EXPECT_EQ(Q(th::CurrentFile), Path("gone.txt"));
-    EXPECT_EQ(dialogs.Asked().size(), 1u);  // no message either
+    if (byList) {
+        w.File1.SetListIndex(index);
+    } else {
+        dialogs.Answer(platform::DialogAnswer::File(file));
+        w.Command4_Click();
+    }
+
+    const std::vector<platform::AskedDialog>& asked = dialogs.Asked();
+    ASSERT_EQ(asked.size(), byList ? 1u : 2u);
+    const platform::AskedDialog& message = asked.back();
+    EXPECT_EQ(message.kind, platform::DialogKind::MsgBox);
+    EXPECT_EQ(message.title, QStringLiteral("提示"));
+    EXPECT_TRUE(message.prompt.contains(file)) << message.prompt.toStdString();
+    EXPECT_TRUE(message.prompt.contains(QStringLiteral("无法读取"))) << message.prompt.toStdString();
+    EXPECT_EQ(DocumentState(w, Scratch()), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnreadableFile,
+                         testing::Combine(testing::Range(0, static_cast<int>(std::size(kUnreadable))),
+                                          testing::Bool()));
 
 TEST_F(RoadTest, LoadResetsTheWidenedEditorLayout) {
     WriteBytes(Path("a.txt"), "x");

@@ -1,10 +1,12 @@
 // The scratch page helper: which "bak.htm" is the program's, and a user's
 // own file of that name never overwritten or deleted.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFileInfo>
 #include <QThread>
 
+#include "PermissionBits.h"
 #include "RoadSupport.h"
 
 namespace {
@@ -184,6 +186,51 @@ TEST_F(RoadTest, ExitTakesOnlyItsOwnPageOutOfThePrivateFolder) {
     ASSERT_TRUE(ScratchPage::Save(*w.RichTextBox1));
     EXPECT_EQ(ReadBytes(ScratchPage::Path()), QByteArray("again"));
     EXPECT_NE(ScratchPage::Path(), Scratch());
+}
+
+// A working folder the program cannot write: its scratch page lives in the
+// private folder, so a correct conversion gives no message and the web
+// preview shows the text, as in any folder. Nothing is written into the
+// folder, and the exit takes the page away.
+TEST_F(RoadTest, ReadOnlyWorkingFolderKeepsItsPageInThePrivateFolder) {
+    // 中國一 in BIG5; 中国一 in GBK after "BIG5→GBK简".
+    const QByteArray big5("\xA4\xA4\xB0\xEA\xA4\x40");
+    const QByteArray gbk("\xD6\xD0\xB9\xFA\xD2\xBB");
+    WriteBytes(Path("big5.txt"), big5);
+    const QByteArray native = QFile::encodeName(dir.path());
+    ASSERT_EQ(::chmod(native.constData(), 0555), 0);
+    struct Writable {
+        QByteArray path;
+        ~Writable() { ::chmod(path.constData(), 0755); }
+    } writableAgain{native};
+
+    QString page;
+    {
+        const KeepToPermissionBits asAUser;
+        ASSERT_FALSE(QFile(Path("probe")).open(QIODevice::WriteOnly)) << "the folder can be written";
+        platform::ScriptedDialogs dialogs;
+        Click("big5.txt");
+        ASSERT_EQ(w.Label2.Caption(), QStringLiteral("BIG5"));
+        page = ScratchPage::Path();
+        EXPECT_FALSE(page.startsWith(folder)) << page.toStdString();
+        EXPECT_EQ(ReadBytes(page), big5);
+
+        w.Command2_Click(1);
+        EXPECT_TRUE(dialogs.Asked().empty()) << dialogs.Asked()[0].prompt.toStdString();
+        EXPECT_EQ(Q(w.RichTextBox1->Text()), QAnsi(gbk));
+        EXPECT_EQ(ReadBytes(page), gbk);
+
+        w.Command9_Click();
+        EXPECT_EQ(ReadBytes(page), QByteArray("<font size=2>&nbsp;&nbsp;&nbsp;&nbsp;") + gbk + "<BR>\r\n");
+    }
+    WaitForWebPane(w);
+    EXPECT_EQ(w.WebBrowser1->Document().body().innerText().value_or("<none>").trimmed(), QAnsi(gbk));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+              QStringList{"big5.txt"});
+
+    w.Unload();
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(QFileInfo::exists(page));
 }
 
 }  // namespace
