@@ -305,9 +305,12 @@ TEST(WebEngineSetup, ThePaneDrawsInSoftwareOnEveryPlatformUnlessAnotherSceneGrap
         EXPECT_EQ(qgetenv("QT_QUICK_BACKEND").toStdString(), c.expected.toStdString())
             << (c.platform ? c.platform : "(no platform)") << " " << (c.named ? c.named : "(none named)");
     }
-    qputenv("QT_QPA_PLATFORM", platformBefore);
-    if (backendBefore.isNull()) qunsetenv("QT_QUICK_BACKEND"); else qputenv("QT_QUICK_BACKEND", backendBefore);
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flagsBefore);
+    auto restore = [](const char* name, const QByteArray& value) {
+        if (value.isNull()) qunsetenv(name); else qputenv(name, value);
+    };
+    restore("QT_QPA_PLATFORM", platformBefore);
+    restore("QT_QUICK_BACKEND", backendBefore);
+    restore("QTWEBENGINE_CHROMIUM_FLAGS", flagsBefore);
 }
 
 TEST(WebEngineSetup, SandboxIsOffOnlyForRootAndGivenFlagsStay) {
