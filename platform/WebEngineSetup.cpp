@@ -32,7 +32,8 @@ QByteArray ChromiumFlags(const QByteArray& existing, bool runningAsRoot) {
 }
 
 void PrepareWebEngine() {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Only an application object yet to come takes it.
+    if (!QCoreApplication::instance()) QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     RegisterLocalScheme();
     // The engine reports its graphics set-up and switches at every start as
     // information; warnings and errors still show. QT_LOGGING_RULES, set by
@@ -47,9 +48,14 @@ void PrepareWebEngine() {
         std::fflush(stderr);
         told = true;
     }
-    if (qgetenv("QT_QPA_PLATFORM").startsWith("offscreen") &&
-        qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
-        qputenv("QT_QUICK_BACKEND", "software");
+    // The pane's scene graph draws in software. Drawn through OpenGL, the
+    // pane would have the whole window composed through OpenGL each time any
+    // part of it repaints: every blink of the editing pane's caret then costs
+    // a frame of the whole window (about 15 ms of CPU on a machine without a
+    // graphics card), where a software pane costs the caret's few pixels. The
+    // pages shown are local text and pictures, which software draws as well.
+    // The offscreen platform (the tests) has no OpenGL at all.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
 }
 
 }  // namespace platform

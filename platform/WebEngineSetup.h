@@ -12,9 +12,11 @@ inline constexpr char kNoSandboxNotice[] =
 
 // Call from main before the QApplication is created: shares OpenGL contexts as
 // WebEngine requires, and sets the engine's switches (see ChromiumFlags); as
-// root it writes kNoSandboxNotice on standard error. On
-// the offscreen platform (QT_QPA_PLATFORM=offscreen, as the tests run) the
-// engine's scene graph draws in software, as there is no GL there.
+// root it writes kNoSandboxNotice on standard error. On every platform the
+// engine's scene graph draws in software (QT_QUICK_BACKEND "software"), unless
+// QT_QUICK_BACKEND already names another: drawn through OpenGL, the web pane
+// would have its whole window composed through OpenGL at every repaint of any
+// of its controls, a caret's blink included.
 void PrepareWebEngine();
 
 // The engine's command-line switches: `existing` (what QTWEBENGINE_CHROMIUM_FLAGS

@@ -1,5 +1,6 @@
 // The web pane: local pages in GB2312, BIG5 and without a declaration, its
-// document, edit and browse mode, Busy, and the engine's start-up switches.
+// document, edit and browse mode, Busy, and the engine's start-up switches and
+// scene graph.
 // Every wait is bounded.
 #include "platform/WebBrowser.h"
 
@@ -274,6 +275,42 @@ TEST(WebEngineSetup, AsRootItSaysOnceThatThePaneHasNoSandbox) {
     const QString notice = QString::fromUtf8(platform::kNoSandboxNotice);
     EXPECT_EQ(err.count(notice), geteuid() == 0 ? 1 : 0) << err.toStdString();
     EXPECT_FALSE(out.contains(QStringLiteral("sandbox"))) << "the notice goes to standard error only";
+}
+
+TEST(WebEngineSetup, ThePaneDrawsInSoftwareOnEveryPlatformUnlessAnotherSceneGraphIsNamed) {
+    // Drawn through OpenGL, the pane has its whole window composed through
+    // OpenGL at each repaint of any control in it: on a desktop without a
+    // graphics card each blink of the editing pane's caret then costs a frame
+    // of the whole window. The offscreen platform has no OpenGL, so the
+    // choice is checked where it is made, for the platforms a user runs on.
+    const QByteArray platformBefore = qgetenv("QT_QPA_PLATFORM");
+    const QByteArray backendBefore = qgetenv("QT_QUICK_BACKEND");
+    const QByteArray flagsBefore = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const struct {
+        const char* platform;  // nullptr: not set
+        const char* named;     // QT_QUICK_BACKEND before; nullptr: not set
+        QByteArray expected;
+    } cases[] = {
+        {"xcb", nullptr, "software"},
+        {"wayland", nullptr, "software"},
+        {nullptr, nullptr, "software"},
+        {"offscreen", nullptr, "software"},
+        {"xcb", "rhi", "rhi"},
+        {"offscreen", "software", "software"},
+    };
+    for (const auto& c : cases) {
+        if (c.platform) qputenv("QT_QPA_PLATFORM", c.platform); else qunsetenv("QT_QPA_PLATFORM");
+        if (c.named) qputenv("QT_QUICK_BACKEND", c.named); else qunsetenv("QT_QUICK_BACKEND");
+        platform::PrepareWebEngine();
+        EXPECT_EQ(qgetenv("QT_QUICK_BACKEND").toStdString(), c.expected.toStdString())
+            << (c.platform ? c.platform : "(no platform)") << " " << (c.named ? c.named : "(none named)");
+    }
+    auto restore = [](const char* name, const QByteArray& value) {
+        if (value.isNull()) qunsetenv(name); else qputenv(name, value);
+    };
+    restore("QT_QPA_PLATFORM", platformBefore);
+    restore("QT_QUICK_BACKEND", backendBefore);
+    restore("QTWEBENGINE_CHROMIUM_FLAGS", flagsBefore);
 }
 
 TEST(WebEngineSetup, SandboxIsOffOnlyForRootAndGivenFlagsStay) {
