@@ -6,11 +6,13 @@
 
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QThread>
 #include <QTimer>
 #include <QtTest/QTest>
 
 #include "RoadSupport.h"
 #include "mainwindow/TextWork.h"
+#include "platform/DoEvents.h"
 
 namespace {
 
@@ -24,6 +26,33 @@ std::u16string Lines(char16_t c, int count) {
     for (int i = 0; i < count; ++i) text += line;
     return text;
 }
+
+// Runs `act` once, in the first round of events served while the converter
+// works on its text. A conversion lets events run only once DoEvents'
+// interval has passed since they last ran, and a fast machine converts a
+// long text well within it; so each round served before then takes longer
+// than the interval, and the converter's first call runs events however fast
+// it goes. The poll goes with the object, so it never outlives its test.
+class WhileConverting {
+public:
+    explicit WhileConverting(std::function<void()> act) : act_(std::move(act)) {
+        QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
+        poll_.start(0);
+    }
+
+private:
+    void Poll() {
+        if (!TextWork::Running() || Mod::TextToConvert.empty()) {
+            QThread::msleep(platform::kDoEventsIntervalMs + 1);
+            return;
+        }
+        poll_.stop();
+        act_();
+    }
+
+    QTimer poll_;
+    std::function<void()> act_;
+};
 
 struct Case {
     int index;
@@ -385,11 +414,7 @@ TEST_F(RoadTest, RunningConversionIsAlone) {
     bool sawReadOnly = false, sawRunning = false;
     platform::ScriptedDialogs dialogs;
     dialogs.Answer(platform::DialogAnswer::File(Path("other.txt")));
-    std::function<void()> poke = [&] {
-        if (!TextWork::Running() || Mod::TextToConvert.empty()) {
-            QTimer::singleShot(0, poke);
-            return;
-        }
+    const WhileConverting poke([&] {
         sawRunning = true;
         sawReadOnly = w.RichTextBox1->isReadOnly();
         w.RichTextBox1->setFocus();
@@ -399,8 +424,7 @@ TEST_F(RoadTest, RunningConversionIsAlone) {
         w.Command4_Click();   // set aside: the dialog is not even shown
         w.File1.SetPath(dir.path());
         w.File1.SetListIndex(0);
-    };
-    QTimer::singleShot(0, poke);
+    });
     w.Command2_Click(0);
 
     EXPECT_TRUE(sawRunning);
@@ -439,14 +463,7 @@ TEST_F(RoadTest, TypingQueuedBeforeTheClickIsKept) {
 TEST_F(RoadTest, EndDuringConversionWritesNoScratchPage) {
     Edit(Lines(u'国', 4000));
     w.Label2.SetCaption(QStringLiteral("GBK"));
-    std::function<void()> close = [&] {
-        if (!TextWork::Running() || Mod::TextToConvert.empty()) {
-            QTimer::singleShot(0, close);
-            return;
-        }
-        w.Unload();
-    };
-    QTimer::singleShot(0, close);
+    const WhileConverting close([&] { w.Unload(); });
     w.Command2_Click(0);
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(QFileInfo::exists(Scratch()));

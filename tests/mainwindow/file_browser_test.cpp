@@ -88,7 +88,10 @@ TEST_F(FileBrowserTest, SingleClickHighlightsADoubleClickOpens) {
     EXPECT_EQ(platform::CurDir(), root_);
     EXPECT_TRUE(Within(w.Dir1.widget(), QApplication::focusWidget()));
 
+    // The second press of a double click, then its release: QTest's double
+    // click alone leaves the button held for every later test.
     QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, subRow.center());
+    QTest::mouseRelease(rows->viewport(), Qt::LeftButton, {}, subRow.center());
     EXPECT_EQ(w.Dir1.Path(), root_ + "/sub");
     EXPECT_EQ(w.File1.Path(), root_ + "/sub");
     EXPECT_EQ(Entries(w.File1), QStringList{"inner.txt"});

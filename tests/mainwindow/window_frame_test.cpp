@@ -155,9 +155,13 @@ TEST_F(WindowFrameTest, CloseGlyphEndsTheProgram) {
 
 TEST_F(WindowFrameTest, ClosingWhileAHoverLetsEventsRunDoesNotReopenTheWindow) {
     // The release on the close glyph is still queued when the mouse reaches a
-    // button; the hover handler serves it before changing any face.
+    // button; the hover handler serves it before changing any face. Press and
+    // release both go straight to the glyph, so neither the application nor
+    // QTest takes the button for held once the test is over.
     QWidget* glyph = w.Label15.widget();
-    QTest::mousePress(glyph, Qt::LeftButton, {}, QPoint(5, 5));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), glyph->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(glyph, &press);
     QCoreApplication::postEvent(glyph, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(5, 5),
                                                        glyph->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
                                                        Qt::NoButton, Qt::NoModifier));

@@ -634,7 +634,9 @@ TEST(DirListBoxTest, IndicesFollowTheFolderListsRules) {
     // Opening by a double click on the entry.
     auto* view = static_cast<QListWidget*>(dir1.widget());
     const QRect entry = view->visualItemRect(view->item(view->currentRow()));
+    // QTest's double click leaves the button held; the release ends it.
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, entry.center());
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, entry.center());
     EXPECT_EQ(dir1.Path(), path + "/A");
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(dir1.ListCount(), 0);

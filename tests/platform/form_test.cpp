@@ -323,16 +323,20 @@ TEST(FormInstanceTest, OneInstanceInitialisedOnce) {
     struct Single : TestForm {
         Single() : TestForm("Single") {}
     };
+    // The instance lives as long as the process: a test program run again in
+    // the same process (--gtest_repeat) finds it as the last run left it.
     Single& first = FormInstance<Single>();
+    const int loads = first.loadRuns;
     Single& again = FormInstance<Single>();
     EXPECT_EQ(&first, &again);
     EXPECT_EQ(first.initializeRuns, 1);
-    EXPECT_EQ(first.loadRuns, 0);   // created, not loaded
+    EXPECT_FALSE(first.IsLoaded());   // created, not loaded
+    EXPECT_EQ(first.loadRuns, loads);
     first.Show();
     first.Unload();
     first.Show();
     EXPECT_EQ(first.initializeRuns, 1);
-    EXPECT_EQ(first.loadRuns, 2);
+    EXPECT_EQ(first.loadRuns, loads + 2);
     first.Unload();
 }
 
