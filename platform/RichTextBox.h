@@ -210,6 +210,10 @@ private:
     // wrap before the fill); otherwise the filled document is scanned.
     void ReplaceContent(const std::function<void(QTextDocument&)>& fill, const QString* text = nullptr);
     void OnContentsChange(int position, int removed, int added);
+    // The layout: FlowLayout while the document holds nothing it cannot show
+    // (formatted characters and plain paragraphs), Qt's own otherwise.
+    void UseLayout(bool flow);
+    void FitLayout();
     void RaiseChange();
     template <class T, class Get>
     std::optional<T> UniformOverSelection(Get get) const;

@@ -4,6 +4,8 @@
 // a break opportunity is laid out broken anywhere, while ordinary text keeps
 // the word wrap a plain text edit gives it.
 #include <chrono>
+#include <cmath>
+#include <utility>
 #include <functional>
 #include <string>
 #include <vector>
@@ -284,6 +286,60 @@ TEST(RichTextBoxLayout, OrdinaryTextWrapsAtWordsLikeAPlainEdit) {
         EXPECT_EQ(WrapAt(box, 0), QTextOption::WrapAtWordBoundaryOrAnywhere);
         EXPECT_FALSE(box.document()->firstBlock().layout()->cacheEnabled());
     }
+}
+
+// Qt's own document layout works in 26.6 fixed point and takes a text edit's
+// page for one page 8,388,607 pixels high: a document taller than that (half
+// a million short lines in a 10-point font) was never laid out to its end, the
+// program busy for ever. A large font makes such a document of a size a test
+// can afford.
+TEST(RichTextBoxLayout, ATextTallerThanQtsLayoutReachesIsLaidOutInBoundedRounds) {
+    const QFont big(QStringLiteral("宋体"), 72);
+    auto lines = [](int count) {
+        std::u16string text;
+        for (int i = 0; i < count; ++i) {
+            text += i % 2 ? u"天地" : u"玄黄";
+            if (i + 1 < count) text += u"\r\n";
+        }
+        return text;
+    };
+    // The height of a line, from a plain text edit with a few hundred.
+    auto documentHeight = [&](int count) {
+        QTextEdit peer;
+        Place(peer);
+        peer.setFont(big);
+        peer.setPlainText(QString::fromStdU16String(lines(count)).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        EXPECT_TRUE(Settle(peer));
+        return std::pair{peer.document()->size().height(), peer.verticalScrollBar()->maximum()};
+    };
+    const auto [height200, max200] = documentHeight(200);
+    const auto [height400, max400] = documentHeight(400);
+    const double line = (height400 - height200) / 200;
+    ASSERT_GT(line, 20);
+    const int count = static_cast<int>(9000000 / line) + 1000;
+
+    RichTextBox box;
+    Place(box);
+    box.setFont(big);
+    const std::u16string text = lines(count);
+    box.SetText(text);
+    ASSERT_TRUE(LaidOutWithin(box, 1000));
+    ASSERT_TRUE(Settle(box));
+    // Every line where a plain text edit puts it, down to the end.
+    EXPECT_GT(box.document()->size().height(), 8388607.0 + line);
+    EXPECT_EQ(box.verticalScrollBar()->maximum(), max200 + static_cast<int>(std::lround((count - 200) * line)));
+
+    // The caret at the end is brought into view, drawn there, and a click on
+    // it finds it.
+    box.SetSelStart(static_cast<int>(text.size()));
+    box.ensureCursorVisible();
+    QCoreApplication::processEvents();
+    EXPECT_GT(box.verticalScrollBar()->value(), box.verticalScrollBar()->maximum() - line);
+    const QRect caret = box.cursorRect();
+    EXPECT_TRUE(box.viewport()->rect().contains(caret.center())) << caret.y();
+    EXPECT_EQ(box.cursorForPosition(caret.center()).position(), box.document()->characterCount() - 1);
+    EXPECT_EQ(LineStarts(*box.document()).back(), LineStarts(*box.document()).front());
+    EXPECT_EQ(box.Text(), text);
 }
 
 }  // namespace
