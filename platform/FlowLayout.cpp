@@ -181,7 +181,7 @@ int FlowLayout::BlockAt(qreal y) const {
     return k;
 }
 
-qreal FlowLayout::LayOutUpTo(int last, int budget) const {
+qreal FlowLayout::LayOutUpTo(int last, int budget, bool findNext) const {
     const int blocks = static_cast<int>(heights_.size());
     if (last < 0 || last >= blocks) last = blocks - 1;
     if (firstDirty_ > last || document()->pageSize().isNull()) return -1;
@@ -211,7 +211,8 @@ qreal FlowLayout::LayOutUpTo(int last, int budget) const {
         }
     }
     firstDirty_ = k;
-    while (firstDirty_ < blocks && heights_[firstDirty_] >= 0) ++firstDirty_;
+    if (findNext)
+        while (firstDirty_ < blocks && heights_[firstDirty_] >= 0) ++firstDirty_;
     return firstTop;
 }
 
@@ -237,6 +238,7 @@ void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     QTextBlock start;
     QTextBlock end;
     int before = 0;
+    const int prev = firstDirty_;  // as the blocks were numbered before the change
     if (!whole) {
         start = doc->findBlock(from);
         end = doc->findBlock(std::max(from, from + charsAdded - 1));
@@ -273,12 +275,15 @@ void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     if (doc->pageSize().isNull()) return;  // held: laid out once it gets a page
     qreal top = -1;
     if (!whole && changed <= kLaidOutAtOnce) {
-        // A small change is laid out at once, as far as the next block
-        // waiting for its steps.
-        const int keep = firstDirty_;
+        // A small change is laid out at once. Blocks before it that wait
+        // for their steps still wait; after it, the first that waited before
+        // the change waits still, now numbered apart by the blocks it added.
         firstDirty_ = first;
-        top = LayOutUpTo(first + changed - 1);
-        if (keep < first) firstDirty_ = keep;
+        top = LayOutUpTo(first + changed - 1, -1, prev >= first && prev < first + before);
+        if (prev < first)
+            firstDirty_ = prev;
+        else if (prev >= first + before)
+            firstDirty_ = std::max(firstDirty_, prev + (changed - before));
     } else {
         // The first screens at once, the rest in steps.
         top = LayOutUpTo(-1, 2000);

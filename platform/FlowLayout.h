@@ -72,7 +72,9 @@ private:
     // Lays out the paragraphs not laid out from the first on up to block
     // `last` (all when -1), or until `budget` characters are laid out (none
     // when -1). Gives the top of the first block it laid out (-1: none).
-    qreal LayOutUpTo(int last, int budget = -1) const;
+    // `findNext`: look for the next block waiting after them (else the caller
+    // knows it).
+    qreal LayOutUpTo(int last, int budget = -1, bool findNext = true) const;
     void SetHeight(int block, qreal height) const;
     void RebuildChunks(int fromChunk, int toChunk = INT_MAX) const;
     // Top of block `number`, from the document's top (the frame's margin
