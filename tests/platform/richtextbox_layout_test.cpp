@@ -11,7 +11,9 @@
 #include <vector>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +23,7 @@
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
+#include "platform/FlowLayout.h"
 #include "platform/RichTextBox.h"
 #include "tests/support/TextLayoutWait.h"
 
@@ -340,6 +343,36 @@ TEST(RichTextBoxLayout, ATextTallerThanQtsLayoutReachesIsLaidOutInBoundedRounds)
     EXPECT_EQ(box.cursorForPosition(caret.center()).position(), box.document()->characterCount() - 1);
     EXPECT_EQ(LineStarts(*box.document()).back(), LineStarts(*box.document()).front());
     EXPECT_EQ(box.Text(), text);
+}
+
+// A table pasted into the pane is laid out as a table, its cells side by side;
+// a text set afterwards holds no table and is laid out as plain text again.
+TEST(RichTextBoxLayout, APastedTableIsLaidOutAsATableUntilTheNextText) {
+    RichTextBox box;
+    Place(box);
+    box.SetText(u"前\r\n后");
+    box.SetSelStart(1);
+    auto* mime = new QMimeData;
+    mime->setHtml(QStringLiteral("<table border=\"1\"><tr><td>左格</td><td>右格</td></tr></table>"));
+    QApplication::clipboard()->setMimeData(mime);
+    box.paste();
+    ASSERT_TRUE(LaidOutWithin(box, 50));
+    auto caretAt = [&](const QString& word) {
+        const QTextCursor found = box.document()->find(word);
+        EXPECT_FALSE(found.isNull()) << word.toStdString();
+        QTextCursor at(box.document());
+        at.setPosition(found.selectionStart());
+        return box.cursorRect(at);
+    };
+    const QRect left = caretAt(QStringLiteral("左格"));
+    const QRect right = caretAt(QStringLiteral("右格"));
+    EXPECT_EQ(left.top(), right.top());
+    EXPECT_LT(left.right(), right.left());
+
+    box.SetText(kProse);
+    ASSERT_TRUE(LaidOutWithin(box, 50));
+    EXPECT_NE(qobject_cast<platform::FlowLayout*>(box.document()->documentLayout()), nullptr);
+    EXPECT_EQ(LineStarts(*box.document()), PlainLineStarts(kProse));
 }
 
 }  // namespace
