@@ -411,9 +411,12 @@ void FlowLayout::draw(QPainter* painter, const PaintContext& context) {
         painter->setPen(context.palette.color(QPalette::Text));
         const QRectF local = clip.isValid() ? clip.translated(-frame.left, -top) : QRectF();
         layout->draw(painter, QPointF(0, 0), selections, local);
+        // The caret; below -1 it stands inside the input method's text.
         const int cursor = context.cursorPosition;
         if (cursor >= position && cursor < position + length)
             layout->drawCursor(painter, QPointF(0, 0), cursor - position, cursorWidth_);
+        else if (cursor < -1 && !layout->preeditAreaText().isEmpty())
+            layout->drawCursor(painter, QPointF(0, 0), layout->preeditAreaPosition() - (cursor + 2), cursorWidth_);
         painter->restore();
         top += height;
     }

@@ -34,6 +34,15 @@
 // moves on past the LF, so a selection touching half a line break holds all of
 // it. Positions beyond the text are taken as its end; a negative length as 0.
 //
+// The document is laid out by FlowLayout while it holds nothing but plain
+// paragraphs and formatted characters (plain text, RTF as read, fonts and
+// colours set, marks of a search), and by Qt's own layout once something else
+// arrives (a pasted table, list or paragraph format), until the whole content
+// is replaced again. Qt's layout never finishes a document taller than its
+// fixed-point page (some 8.4 million pixels: half a million short lines);
+// FlowLayout lays any length out in time linear in the text, with the same
+// line breaks and heights.
+//
 // Positions are mapped through an index of the blocks (where each starts in
 // the document and in Text), built once after each change of the document and
 // searched by halves, so a look-up never walks the text.
