@@ -11,13 +11,15 @@
 // Each reports (medians):
 //   to_idle_s         from the click until the loop is idle: the text laid out
 //                     to its end and no round of events took 2 ms for 500 ms
-//   longest_round_ms  the longest single round of events meanwhile: how long
-//                     the window went without answering
+//   longest_round_ms  the longest single round of events, the click's own
+//                     handler included: how long the window went without
+//                     answering
 //   peak_rss_mb       the process's peak resident memory so far (run one size
 //                     alone, --benchmark_filter=/40, for that size's figure)
 //
-// An RTF document of about 10 MiB (the 10 MiB text, every line's first
-// character red) is loaded from the file list and converted the same way:
+// An RTF document of about 10 MiB (rtf_mib: the 2 MiB text, every line's
+// first character red; RTF writes each Chinese character as two escaped
+// bytes) is loaded from the file list and converted the same way:
 // BM_RtfLoad, BM_RtfToBig5.
 #include <benchmark/benchmark.h>
 
@@ -30,6 +32,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -99,9 +102,9 @@ QString TextFile(int mib) {
 QString RtfFile() {
     static QString path;
     if (path.isEmpty()) {
-        path = Folder().filePath(QStringLiteral("verse10.rtf"));
+        path = Folder().filePath(QStringLiteral("verse.rtf"));
         platform::RichTextBox box;
-        box.LoadFile(TextFile(10));
+        box.LoadFile(TextFile(2));
         // Every line's first character red: a document with formatting.
         QTextCursor cursor(box.document());
         QTextCharFormat red;
@@ -188,6 +191,8 @@ void Timed(benchmark::State& state, Prepare prepare, Click click) {
         state.ResumeTiming();
         const auto t0 = Clock::now();
         click(w);
+        // The click's own handler is a round the window does not answer in.
+        longest = std::max(longest, Seconds(Clock::now() - t0) * 1000);
         const auto end = Settle(*w.RichTextBox1->document(), longest);
         idle.push_back(Seconds(std::max(end, t0) - t0));
     }
@@ -247,6 +252,7 @@ void BM_PlainPeer(benchmark::State& state) {
         QCoreApplication::processEvents();
         const auto t0 = Clock::now();
         peer.setPlainText(text);
+        longest = std::max(longest, Seconds(Clock::now() - t0) * 1000);
         const auto end = Settle(*peer.document(), longest);
         idle.push_back(Seconds(std::max(end, t0) - t0));
     }
@@ -271,6 +277,7 @@ void BM_DisplaySet(benchmark::State& state) {
 void BM_RtfLoad(benchmark::State& state) {
     const QString file = RtfFile();
     Timed(state, [](qvzh& w) { Empty(w); }, [&](qvzh& w) { ClickInList(w, file); });
+    state.counters["rtf_mib"] = static_cast<double>(QFileInfo(file).size()) / (1 << 20);
 }
 
 void BM_RtfToBig5(benchmark::State& state) {
@@ -284,8 +291,8 @@ BENCHMARK(BM_DisplaySet)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1)-
 BENCHMARK(BM_Load)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ToBig5)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_FindAll)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_RtfLoad)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_RtfToBig5)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_RtfLoad)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_RtfToBig5)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 
