@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include "codepage/Codepage.h"
+#include "platform/FlowLayout.h"
 #include "platform/Rtf.h"
 #include "platform/TextWrap.h"
 #include "platform/Twips.h"
@@ -161,6 +162,29 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
     wrap_ = new WrapKeeper(
         this, document(), [this](QTextOption::WrapMode mode) { setWordWrapMode(mode); },
         [this] { return wordWrapMode(); });
+    UseLayout(true);
+}
+
+void RichTextBox::UseLayout(bool flow) {
+    QTextDocument* doc = document();
+    QAbstractTextDocumentLayout* current = doc->documentLayout();
+    if ((qobject_cast<FlowLayout*>(current) != nullptr) == flow) return;
+    QPaintDevice* device = current->paintDevice();
+    const QVariant cursorWidth = current->property("cursorWidth");
+    QuietScope quiet(*this);
+    // Without a layout of its own the document makes Qt's (asked for by the
+    // text edit as soon as it learns of the change). Either lays the text out
+    // afresh.
+    doc->setDocumentLayout(flow ? new FlowLayout(doc) : nullptr);
+    QAbstractTextDocumentLayout* next = doc->documentLayout();
+    next->setPaintDevice(device);
+    next->setProperty("cursorWidth", cursorWidth);
+    index_.valid = false;
+}
+
+void RichTextBox::FitLayout() {
+    static const std::vector<int> kOwnProperties{rtf::kBareLineFeed, rtf::kBareCarriageReturn};
+    UseLayout(FlowLayout::FitsDocument(*document(), kOwnProperties));
 }
 
 RichTextBox::~RichTextBox() = default;
@@ -197,11 +221,17 @@ void RichTextBox::ReplaceContent(const std::function<void(QTextDocument&)>& fill
         setTextCursor(QTextCursor());
         const bool undo = doc->isUndoRedoEnabled();
         doc->setUndoRedoEnabled(false);
+        if (!qobject_cast<FlowLayout*>(doc->documentLayout())) {
+            // Emptied first: the old content is not laid out again.
+            doc->setPlainText(QString());
+            UseLayout(true);
+        }
         if (text)
             wrap_->SetWholeText(*text, [&] { fill(*doc); });
         else
             wrap_->FillWhole([&] { fill(*doc); });
         doc->setUndoRedoEnabled(undo);
+        FitLayout();
         setTextCursor(QTextCursor(doc));
     }
     textCache_.reset();
@@ -416,6 +446,7 @@ RichTextBox::Batch::~Batch() {
         QuietScope quiet(box_);
         cursor_.endEditBlock();
     }
+    box_.FitLayout();
     box_.textCache_.reset();
     box_.index_.valid = false;
     const bool relayout = box_.layoutHeld_;
@@ -532,6 +563,7 @@ void RichTextBox::ReplaceSelection(const std::function<void()>& insert) {
     setTextCursor(cursor);
     insert();
     cursor.endEditBlock();
+    FitLayout();
 }
 
 void RichTextBox::OnContentsChange(int position, int removed, int added) {
@@ -594,6 +626,7 @@ void RichTextBox::UserEdit(const std::function<void()>& edit, bool mayJoin) {
         }
     }
     joins_.clear();
+    FitLayout();  // a paste may bring a table or paragraph formats
     if (userEditChanged_) RaiseChange();
 }
 
@@ -608,6 +641,7 @@ void RichTextBox::keyPressEvent(QKeyEvent* event) {
     // Undo and redo bring back the formats they stored; nothing to mend.
     if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
         QTextEdit::keyPressEvent(event);
+        FitLayout();
         return;
     }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;

@@ -34,6 +34,15 @@
 // moves on past the LF, so a selection touching half a line break holds all of
 // it. Positions beyond the text are taken as its end; a negative length as 0.
 //
+// The document is laid out by FlowLayout while it holds nothing but plain
+// paragraphs and formatted characters (plain text, RTF as read, fonts and
+// colours set, marks of a search), and by Qt's own layout once something else
+// arrives (a pasted table, list or paragraph format), until the whole content
+// is replaced again. Qt's layout never finishes a document taller than its
+// fixed-point page (some 8.4 million pixels: half a million short lines);
+// FlowLayout lays any length out in time linear in the text, with the same
+// line breaks and heights.
+//
 // Positions are mapped through an index of the blocks (where each starts in
 // the document and in Text), built once after each change of the document and
 // searched by halves, so a look-up never walks the text.
@@ -210,6 +219,10 @@ private:
     // wrap before the fill); otherwise the filled document is scanned.
     void ReplaceContent(const std::function<void(QTextDocument&)>& fill, const QString* text = nullptr);
     void OnContentsChange(int position, int removed, int added);
+    // The layout: FlowLayout while the document holds nothing it cannot show
+    // (formatted characters and plain paragraphs), Qt's own otherwise.
+    void UseLayout(bool flow);
+    void FitLayout();
     void RaiseChange();
     template <class T, class Get>
     std::optional<T> UniformOverSelection(Get get) const;

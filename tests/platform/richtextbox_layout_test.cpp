@@ -4,12 +4,16 @@
 // a break opportunity is laid out broken anywhere, while ordinary text keeps
 // the word wrap a plain text edit gives it.
 #include <chrono>
+#include <cmath>
+#include <utility>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +23,7 @@
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
+#include "platform/FlowLayout.h"
 #include "platform/RichTextBox.h"
 #include "tests/support/TextLayoutWait.h"
 
@@ -284,6 +289,90 @@ TEST(RichTextBoxLayout, OrdinaryTextWrapsAtWordsLikeAPlainEdit) {
         EXPECT_EQ(WrapAt(box, 0), QTextOption::WrapAtWordBoundaryOrAnywhere);
         EXPECT_FALSE(box.document()->firstBlock().layout()->cacheEnabled());
     }
+}
+
+// Qt's own document layout works in 26.6 fixed point and takes a text edit's
+// page for one page 8,388,607 pixels high: a document taller than that (half
+// a million short lines in a 10-point font) was never laid out to its end, the
+// program busy for ever. A large font makes such a document of a size a test
+// can afford.
+TEST(RichTextBoxLayout, ATextTallerThanQtsLayoutReachesIsLaidOutInBoundedRounds) {
+    const QFont big(QStringLiteral("宋体"), 72);
+    auto lines = [](int count) {
+        std::u16string text;
+        for (int i = 0; i < count; ++i) {
+            text += i % 2 ? u"天地" : u"玄黄";
+            if (i + 1 < count) text += u"\r\n";
+        }
+        return text;
+    };
+    // The height of a line, from a plain text edit with a few hundred.
+    auto documentHeight = [&](int count) {
+        QTextEdit peer;
+        Place(peer);
+        peer.setFont(big);
+        peer.setPlainText(QString::fromStdU16String(lines(count)).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        EXPECT_TRUE(Settle(peer));
+        return std::pair{peer.document()->size().height(), peer.verticalScrollBar()->maximum()};
+    };
+    const auto [height200, max200] = documentHeight(200);
+    const auto [height400, max400] = documentHeight(400);
+    const double line = (height400 - height200) / 200;
+    ASSERT_GT(line, 20);
+    const int count = static_cast<int>(9000000 / line) + 1000;
+
+    RichTextBox box;
+    Place(box);
+    box.setFont(big);
+    const std::u16string text = lines(count);
+    box.SetText(text);
+    ASSERT_TRUE(LaidOutWithin(box, 1000));
+    ASSERT_TRUE(Settle(box));
+    // Every line where a plain text edit puts it, down to the end.
+    EXPECT_GT(box.document()->size().height(), 8388607.0 + line);
+    EXPECT_EQ(box.verticalScrollBar()->maximum(), max200 + static_cast<int>(std::lround((count - 200) * line)));
+
+    // The caret at the end is brought into view, drawn there, and a click on
+    // it finds it.
+    box.SetSelStart(static_cast<int>(text.size()));
+    box.ensureCursorVisible();
+    QCoreApplication::processEvents();
+    EXPECT_GT(box.verticalScrollBar()->value(), box.verticalScrollBar()->maximum() - line);
+    const QRect caret = box.cursorRect();
+    EXPECT_TRUE(box.viewport()->rect().contains(caret.center())) << caret.y();
+    EXPECT_EQ(box.cursorForPosition(caret.center()).position(), box.document()->characterCount() - 1);
+    EXPECT_EQ(LineStarts(*box.document()).back(), LineStarts(*box.document()).front());
+    EXPECT_EQ(box.Text(), text);
+}
+
+// A table pasted into the pane is laid out as a table, its cells side by side;
+// a text set afterwards holds no table and is laid out as plain text again.
+TEST(RichTextBoxLayout, APastedTableIsLaidOutAsATableUntilTheNextText) {
+    RichTextBox box;
+    Place(box);
+    box.SetText(u"前\r\n后");
+    box.SetSelStart(1);
+    auto* mime = new QMimeData;
+    mime->setHtml(QStringLiteral("<table border=\"1\"><tr><td>左格</td><td>右格</td></tr></table>"));
+    QApplication::clipboard()->setMimeData(mime);
+    box.paste();
+    ASSERT_TRUE(LaidOutWithin(box, 50));
+    auto caretAt = [&](const QString& word) {
+        const QTextCursor found = box.document()->find(word);
+        EXPECT_FALSE(found.isNull()) << word.toStdString();
+        QTextCursor at(box.document());
+        at.setPosition(found.selectionStart());
+        return box.cursorRect(at);
+    };
+    const QRect left = caretAt(QStringLiteral("左格"));
+    const QRect right = caretAt(QStringLiteral("右格"));
+    EXPECT_EQ(left.top(), right.top());
+    EXPECT_LT(left.right(), right.left());
+
+    box.SetText(kProse);
+    ASSERT_TRUE(LaidOutWithin(box, 50));
+    EXPECT_NE(qobject_cast<platform::FlowLayout*>(box.document()->documentLayout()), nullptr);
+    EXPECT_EQ(LineStarts(*box.document()), PlainLineStarts(kProse));
 }
 
 }  // namespace

@@ -1,0 +1,299 @@
+// Long documents of short lines through the real window, offscreen.
+//
+// GBK texts of classical verse, lines of five or seven characters with a comma
+// or stop and CR LF, of 10, 20 and 40 MiB (Arg: MiB), written to a folder once.
+// The common word "明月" stands in every tenth line. Per size:
+//   BM_Load       the file clicked in the window's file list
+//   BM_ToBig5     "GBK简→BIG5" over the loaded text
+//   BM_FindAll    find all of "明月" in the find window over the loaded text
+//   BM_PlainPeer  the peer: a bare QPlainTextEdit of the pane's size given the
+//                 same text (decoded beforehand)
+// Each reports (medians):
+//   to_idle_s         from the click until the loop is idle: the text laid out
+//                     to its end and no round of events took 2 ms for 500 ms
+//   longest_round_ms  the longest single round of events, the click's own
+//                     handler included: how long the window went without
+//                     answering
+//   peak_rss_mb       the process's peak resident memory so far (run one size
+//                     alone, --benchmark_filter=/40, for that size's figure)
+//
+// An RTF document of about 10 MiB (rtf_mib: the 2 MiB text, every line's
+// first character red; RTF writes each Chinese character as two escaped
+// bytes) is loaded from the file list and converted the same way:
+// BM_RtfLoad, BM_RtfToBig5.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include "codepage/Codepage.h"
+#include "mainwindow/FindForm.h"
+#include "mainwindow/qvzh.h"
+#include "platform/Form.h"
+#include "platform/RichTextBox.h"
+#include "WindowBenchMain.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+const char16_t* const kWord = u"明月";
+
+QTemporaryDir& Folder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// Verse of `mib` MiB in GBK.
+std::string Verse(int mib) {
+    static const std::u16string pool =
+        u"春江潮水连海平月共生滟随波千万里何处无光流宛转绕芳甸花林皆似霰空里霜飞不觉汀上白沙看见天一色"
+        u"纤尘皎孤轮畔人初照年代穷已只相望但知待谁送长云去悠青枫浦胜愁家今夜扁舟子思楼可怜徘徊应离妆镜台";
+    const std::size_t bytes = static_cast<std::size_t>(mib) << 20;
+    std::u16string text;
+    text.reserve(bytes / 2);
+    unsigned seed = 20240601;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fff;
+    };
+    std::size_t size = 0;  // GBK bytes so far
+    for (int line = 0; size + 20 < bytes; ++line) {
+        const int length = next() % 2 ? 5 : 7;
+        int k = 0;
+        if (line % 10 == 3) {
+            text += kWord;
+            k = 2;
+        }
+        for (; k < length; ++k) text += pool[next() % pool.size()];
+        text += line % 2 ? u"。\r\n" : u"，\r\n";
+        size += 2 * (length + 1) + 2;
+    }
+    return codepage::encode936(text);
+}
+
+QString TextFile(int mib) {
+    static std::map<int, QString> files;
+    auto& path = files[mib];
+    if (path.isEmpty()) {
+        path = Folder().filePath(QStringLiteral("verse%1.txt").arg(mib, 2, 10, QLatin1Char('0')));
+        const std::string bytes = Verse(mib);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    return path;
+}
+
+QString RtfFile() {
+    static QString path;
+    if (path.isEmpty()) {
+        path = Folder().filePath(QStringLiteral("verse.rtf"));
+        platform::RichTextBox box;
+        box.LoadFile(TextFile(2));
+        // Every line's first character red: a document with formatting.
+        QTextCursor cursor(box.document());
+        QTextCharFormat red;
+        red.setForeground(Qt::red);
+        cursor.beginEditBlock();
+        for (QTextBlock b = box.document()->begin(); b.isValid(); b = b.next()) {
+            if (b.length() < 2) continue;
+            cursor.setPosition(b.position());
+            cursor.setPosition(b.position() + 1, QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(red);
+        }
+        cursor.endEditBlock();
+        box.SaveFile(path, platform::RichTextBox::rtfRTF);
+    }
+    return path;
+}
+
+bool LaidOutToTheEnd(const QTextDocument& doc) {
+    const QTextLayout* last = doc.lastBlock().layout();
+    return last && last->lineCount() > 0;
+}
+
+// Runs events until the text is laid out to its end and no round of events
+// took 2 ms or more for 500 ms, or 600 s have passed. Gives when the last
+// busy round ended; `longest` takes the longest round, in ms.
+Clock::time_point Settle(const QTextDocument& doc, double& longest) {
+    const auto until = Clock::now() + std::chrono::seconds(600);
+    auto lastBusy = Clock::now();
+    while ((Clock::now() - lastBusy < std::chrono::milliseconds(500) || !LaidOutToTheEnd(doc)) &&
+           Clock::now() < until) {
+        const auto t = Clock::now();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents();
+        const auto end = Clock::now();
+        longest = std::max(longest, Seconds(end - t) * 1000);
+        if (end - t >= std::chrono::milliseconds(2) || !LaidOutToTheEnd(doc)) lastBusy = end;
+    }
+    return lastBusy;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+double PeakRssMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    return 0;
+}
+
+qvzh& Window() {
+    qvzh& w = platform::FormInstance<qvzh>();
+    if (!w.IsLoaded()) w.Show();
+    return w;
+}
+
+// Clicks `file` in the window's file list.
+void ClickInList(qvzh& w, const QString& file) {
+    w.File1.SetPath(Folder().path());
+    const QString name = file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
+    for (int i = 0; i < w.File1.ListCount(); ++i)
+        if (w.File1.List(i) == name) w.File1.SetListIndex(i);
+    w.File1_Click();
+}
+
+void Empty(qvzh& w) {
+    w.RichTextBox1->SetText(u"");
+    double ignored = 0;
+    Settle(*w.RichTextBox1->document(), ignored);
+}
+
+// Times `click` (after `prepare`, untimed) to idle.
+template <class Prepare, class Click>
+void Timed(benchmark::State& state, Prepare prepare, Click click) {
+    qvzh& w = Window();
+    std::vector<double> idle;
+    double longest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare(w);
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        click(w);
+        // The click's own handler is a round the window does not answer in.
+        longest = std::max(longest, Seconds(Clock::now() - t0) * 1000);
+        const auto end = Settle(*w.RichTextBox1->document(), longest);
+        idle.push_back(Seconds(std::max(end, t0) - t0));
+    }
+    state.counters["to_idle_s"] = Median(idle);
+    state.counters["longest_round_ms"] = longest;
+    state.counters["chars"] = w.RichTextBox1->TextLength();
+    state.counters["peak_rss_mb"] = PeakRssMb();
+}
+
+void Loaded(qvzh& w, const QString& file) {
+    Empty(w);
+    ClickInList(w, file);
+    double ignored = 0;
+    Settle(*w.RichTextBox1->document(), ignored);
+}
+
+void BM_Load(benchmark::State& state) {
+    const QString file = TextFile(static_cast<int>(state.range(0)));
+    Timed(state, [](qvzh& w) { Empty(w); }, [&](qvzh& w) { ClickInList(w, file); });
+}
+
+void BM_ToBig5(benchmark::State& state) {
+    const QString file = TextFile(static_cast<int>(state.range(0)));
+    Timed(state, [&](qvzh& w) { Loaded(w, file); }, [](qvzh& w) { w.Command2_Click(0); });
+}
+
+void BM_FindAll(benchmark::State& state) {
+    const QString file = TextFile(static_cast<int>(state.range(0)));
+    Timed(
+        state,
+        [&](qvzh& w) {
+            Loaded(w, file);
+            FindForm& f = platform::FormInstance<FindForm>();
+            if (!f.IsLoaded()) f.Show();
+            f.txtFind.SetText(QString());
+            f.txtFind.SetText(QString::fromUtf16(kWord));
+            QCoreApplication::processEvents();
+        },
+        [&](qvzh&) {
+            FindForm& f = platform::FormInstance<FindForm>();
+            f.Findall_Click();
+            state.counters["found"] = f.FoundCount - 1;
+        });
+}
+
+void BM_PlainPeer(benchmark::State& state) {
+    const std::string bytes = Verse(static_cast<int>(state.range(0)));
+    const QString text = QString::fromStdU16String(codepage::decode936(bytes));
+    qvzh& w = Window();
+    std::vector<double> idle;
+    double longest = 0;
+    for (auto _ : state) {
+        QPlainTextEdit peer;
+        peer.setFont(w.RichTextBox1->font());
+        peer.resize(w.RichTextBox1->size());
+        peer.show();
+        QCoreApplication::processEvents();
+        const auto t0 = Clock::now();
+        peer.setPlainText(text);
+        longest = std::max(longest, Seconds(Clock::now() - t0) * 1000);
+        const auto end = Settle(*peer.document(), longest);
+        idle.push_back(Seconds(std::max(end, t0) - t0));
+    }
+    state.counters["to_idle_s"] = Median(idle);
+    state.counters["longest_round_ms"] = longest;
+    state.counters["peak_rss_mb"] = PeakRssMb();
+}
+
+// The editing pane's own load of the file, the rest of the window left out.
+void BM_PaneLoad(benchmark::State& state) {
+    const QString file = TextFile(static_cast<int>(state.range(0)));
+    Timed(state, [](qvzh& w) { Empty(w); }, [&](qvzh& w) { w.RichTextBox1->LoadFile(file); });
+}
+
+// The simulated display given the same text, the rest of the window left out.
+void BM_DisplaySet(benchmark::State& state) {
+    const std::string bytes = Verse(static_cast<int>(state.range(0)));
+    const QString text = QString::fromStdU16String(codepage::decode936(bytes));
+    Timed(state, [](qvzh& w) { w.Text2.SetText(QString()); }, [&](qvzh& w) { w.Text2.SetText(text); });
+}
+
+void BM_RtfLoad(benchmark::State& state) {
+    const QString file = RtfFile();
+    Timed(state, [](qvzh& w) { Empty(w); }, [&](qvzh& w) { ClickInList(w, file); });
+    state.counters["rtf_mib"] = static_cast<double>(QFileInfo(file).size()) / (1 << 20);
+}
+
+void BM_RtfToBig5(benchmark::State& state) {
+    const QString file = RtfFile();
+    Timed(state, [&](qvzh& w) { Loaded(w, file); }, [](qvzh& w) { w.Command2_Click(0); });
+}
+
+BENCHMARK(BM_PlainPeer)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PaneLoad)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_DisplaySet)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_Load)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ToBig5)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_FindAll)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_RtfLoad)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_RtfToBig5)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) { return bench::RunWindowBenchmarks(argc, argv); }
