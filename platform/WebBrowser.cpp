@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <memory>
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNavigationRequest>
@@ -114,6 +116,22 @@ WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent) {
         if (started_ && (Comparable(info.url()) == Comparable(*requested_) || !page()->isLoading())) {
             requested_.reset();
             started_ = false;
+        }
+    });
+    // A page that replaces another one in a new process (each local file is
+    // a page of its own) gets a new render widget. Made while the pane is
+    // hidden, that widget has never drawn, and until it has, the engine wakes
+    // its compositor at the frame rate, forever: a steady cost of an idle
+    // program that lasted until the pane was next shown. So a hidden pane has
+    // its widget draw once into the widget's own image after every load (its
+    // resize handler does that); nothing shows on the screen, and a shown
+    // pane is left alone.
+    connect(this, &QWebEngineView::loadFinished, this, [this] {
+        if (isVisible()) return;
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->size().isEmpty()) continue;
+            QResizeEvent resize(child->size(), QSize());
+            QCoreApplication::sendEvent(child, &resize);
         }
     });
 }

@@ -13,9 +13,11 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QWidget>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -222,6 +224,66 @@ TEST(WebBrowser, PlaceInTwipsAndVisibility) {
     EXPECT_FALSE(web.Visible());
     web.SetVisible(true);
     EXPECT_TRUE(web.Visible());
+}
+
+// How often the engine's compositor thread in this process has gone to
+// sleep and woken again so far (its voluntary context switches); -1 when the
+// thread is not found.
+long CompositorWakeups() {
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith("VizCompositor")) continue;
+        QFile status(tasks.filePath(task + QStringLiteral("/status")));
+        if (!status.open(QIODevice::ReadOnly)) return -1;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:")) return line.mid(24).trimmed().toLong();
+    }
+    return -1;
+}
+
+// Wakeups of the compositor thread while the events run for `ms` with
+// nothing to do.
+long WakeupsWhileIdle(int ms) {
+    const long before = CompositorWakeups();
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    const long after = CompositorWakeups();
+    return before < 0 || after < 0 ? -1 : after - before;
+}
+
+TEST(WebBrowser, AHiddenPaneLeavesTheCompositorAsleepAfterLoads) {
+    // Each local file is a page of its own, loaded in a new process, so a
+    // load in the hidden pane gives the page a new render widget that is
+    // never shown. The compositor must not keep waking for it: a waking
+    // compositor ticks at the frame rate (about 60 times a second), an idle
+    // one hardly at all.
+    QTemporaryDir dir;
+    QStringList texts;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("short text\r\n");
+        texts << file.fileName();
+    }
+    QWidget window;
+    window.resize(800, 600);
+    WebBrowser web(&window);
+    web.setGeometry(400, 40, 350, 500);
+    window.show();
+    ASSERT_TRUE(Load(web, texts[0]));
+    web.SetVisible(false);
+    for (const QString& text : {texts[1], texts[2]}) {
+        ASSERT_TRUE(Load(web, text)) << text.toStdString();
+        WakeupsWhileIdle(500);  // the load's own work settles
+        const long wakeups = WakeupsWhileIdle(1000);
+        ASSERT_GE(wakeups, 0) << "no compositor thread found";
+        EXPECT_LT(wakeups, 15) << "after loading " << text.toStdString() << " into the hidden pane";
+    }
+    // The pane shows the last page when it is shown again.
+    web.SetVisible(true);
+    EXPECT_EQ(PageValue(web, QStringLiteral("document.body.innerText")).trimmed().toStdString(), "short text");
 }
 
 TEST(WebEngineSetup, StartsWithoutItsGraphicsReport) {
