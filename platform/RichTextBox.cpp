@@ -807,6 +807,15 @@ void RichTextBox::SetFontSize(double points) {
     // Characters that carry a size of their own (rich text) take it too.
     // Plain text carries none: merging a format into every character of a
     // long text would cost seconds and change nothing that shows.
+    // Every character's format is one of the document's formats: when none of
+    // those carries another size, no character does, and the walk over every
+    // fragment (a second for a text of millions of lines) is spared.
+    auto otherSize = [points](const QTextFormat& format) {
+        return format.isCharFormat() && format.hasProperty(QTextFormat::FontPointSize) &&
+               format.toCharFormat().fontPointSize() != points;
+    };
+    const QList<QTextFormat> formats = document()->allFormats();
+    if (std::none_of(formats.begin(), formats.end(), otherSize)) return;
     bool ownSize = false;
     for (QTextBlock block = document()->begin(); block.isValid() && !ownSize; block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it) {
