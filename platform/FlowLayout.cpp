@@ -142,6 +142,7 @@ void FlowLayout::RebuildChunks(int fromChunk, int toChunk) const {
     const int blocks = static_cast<int>(heights_.size());
     const int chunks = (blocks + kChunk - 1) / kChunk;
     chunkSums_.resize(static_cast<std::size_t>(chunks));
+    heightsValid_ = false;
     for (int c = std::max(0, fromChunk); c < chunks && c <= toChunk; ++c) {
         qreal sum = 0;
         const int end = std::min(blocks, (c + 1) * kChunk);
@@ -154,6 +155,7 @@ void FlowLayout::SetHeight(int block, qreal height) const {
     const qreal old = std::max<qreal>(0, heights_[block]);
     heights_[block] = height;
     chunkSums_[block / kChunk] += std::max<qreal>(0, height) - old;
+    heightsValid_ = false;
 }
 
 qreal FlowLayout::BlockTop(int number) const {
@@ -306,8 +308,13 @@ void FlowLayout::timerEvent(QTimerEvent* event) {
 
 QSizeF FlowLayout::documentSize() const {
     const Frame frame = RootFrame();
-    qreal height = frame.top + frame.bottom;
-    for (const qreal sum : chunkSums_) height += sum;
+    if (!heightsValid_) {
+        // Heights are whole 1/64 pixels: their sums are exact in any order.
+        heightsSum_ = 0;
+        for (const qreal sum : chunkSums_) heightsSum_ += sum;
+        heightsValid_ = true;
+    }
+    const qreal height = frame.top + frame.bottom + heightsSum_;
     const qreal width = std::max(frame.lineWidth, widest_) + 2 * frame.left;
     return QSizeF(width, height);
 }

@@ -89,6 +89,10 @@ private:
     mutable std::vector<qreal> heights_;
     // Sums of the heights (counting those that wait as 0) per kChunk blocks.
     mutable std::vector<qreal> chunkSums_;
+    // The sum of chunkSums_ when heightsValid_ (asked for at every move of
+    // the caret: a find all over a long text would sum them per match).
+    mutable qreal heightsSum_ = 0;
+    mutable bool heightsValid_ = false;
     mutable int firstDirty_ = 0;  // every block before it is laid out
     mutable qreal widest_ = 0;    // the widest line's right edge
     mutable QSizeF reportedSize_;
