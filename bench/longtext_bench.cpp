@@ -164,13 +164,13 @@ qvzh& Window() {
     return w;
 }
 
-// Clicks `file` in the window's file list.
+// Clicks `file` in the window's file list: choosing the entry raises the
+// list's Click, which loads the file (once).
 void ClickInList(qvzh& w, const QString& file) {
     w.File1.SetPath(Folder().path());
     const QString name = file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
     for (int i = 0; i < w.File1.ListCount(); ++i)
         if (w.File1.List(i) == name) w.File1.SetListIndex(i);
-    w.File1_Click();
 }
 
 void Empty(qvzh& w) {

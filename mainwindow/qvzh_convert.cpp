@@ -182,6 +182,9 @@ void qvzh::Command2_Click(int Index) {
         }
         // 11.
         if (d.finish != Finish::InternalCode) {
+            // The detection may switch the display's character set; the
+            // display then shows the result once, not the old text first.
+            const platform::TextBox::RenderHold hold(Text2);
             if (!step([&] { Module1::DetectCodeType(); })) return;
             if (gone()) return;
             if (!step([&] {

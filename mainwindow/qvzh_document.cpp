@@ -159,6 +159,9 @@ bool qvzh::LoadDocument() {
             }
         } else {
             if (!box.LoadFile(file)) return failed();
+            // The detection may switch the display's character set; the
+            // display then shows the new text once, not the old one first.
+            const platform::TextBox::RenderHold hold(Text2);
             Module1::DetectCodeType();
             if (platform::Ended()) return true;
             Mod::OriginalText = box.Text();

@@ -48,6 +48,21 @@ bool DefaultBlockProperty(int property, const QVariant& value) {
     }
 }
 
+// Whether `text` holds a character that reads right to left, as
+// QTextBlock::textDirection tells them (surrogate pairs taken whole).
+bool HoldsRightToLeft(QStringView text) {
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = text[i].unicode();
+        if (c < 0x0590) continue;  // nothing below Hebrew reads right to left
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode()))
+            c = QChar::surrogateToUcs4(static_cast<char16_t>(c), text[++i].unicode());
+        const QChar::Direction d = QChar::direction(c);
+        if (d == QChar::DirR || d == QChar::DirAL) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 FlowLayout::FlowLayout(QTextDocument* document) : QAbstractTextDocumentLayout(document) {}
@@ -85,6 +100,39 @@ FlowLayout::Frame FlowLayout::RootFrame() const {
     return frame;
 }
 
+void FlowLayout::NoteRightToLeft(int from, int length) {
+    const QTextDocument* doc = document();
+    if (length < 0) {
+        rightToLeftFree_ = !HoldsRightToLeft(doc->toRawText());
+        return;
+    }
+    if (!rightToLeftFree_ || length == 0) return;
+    // One character more on each side: a surrogate pair may have been
+    // completed at either end. (Read without a text cursor: placing one
+    // would lay the text out up to it.)
+    const int start = std::max(0, from - 1);
+    const int end = std::min(doc->characterCount(), from + length + 1);
+    if (end <= start) return;
+    constexpr int kReadByCharacter = 4096;
+    QString range;
+    if (end - start <= kReadByCharacter) {
+        range.reserve(end - start);
+        for (int i = start; i < end; ++i) range += doc->characterAt(i);
+    } else {
+        range = doc->toRawText().mid(start, end - start);
+    }
+    if (HoldsRightToLeft(range)) rightToLeftFree_ = false;
+}
+
+Qt::LayoutDirection FlowLayout::TextDirection(const QTextBlock& block, const QTextBlockFormat& format) const {
+    // As QTextBlock::textDirection decides, the text read last.
+    Qt::LayoutDirection direction = format.layoutDirection();
+    if (direction != Qt::LayoutDirectionAuto) return direction;
+    direction = document()->defaultTextOption().textDirection();
+    if (direction != Qt::LayoutDirectionAuto) return direction;
+    return rightToLeftFree_ ? Qt::LeftToRight : block.textDirection();
+}
+
 qreal FlowLayout::LayOutBlock(const QTextBlock& block, const Frame& frame) const {
     QTextLayout* layout = block.layout();
     if (!block.isVisible()) {
@@ -92,10 +140,11 @@ qreal FlowLayout::LayOutBlock(const QTextBlock& block, const Frame& frame) const
         return 0;
     }
     const QTextDocument* doc = document();
-    const Qt::LayoutDirection direction = block.textDirection();
+    const QTextBlockFormat format = block.blockFormat();
+    const Qt::LayoutDirection direction = TextDirection(block, format);
     QTextOption option = doc->defaultTextOption();
     option.setTextDirection(direction);
-    option.setTabs(block.blockFormat().tabPositions());
+    option.setTabs(format.tabPositions());
     option.setAlignment(QStyle::visualAlignment(direction, doc->defaultTextOption().alignment()));
     if (doc->pageSize().width() < 0) option.setWrapMode(QTextOption::ManualWrap);
     layout->setTextOption(option);
@@ -142,6 +191,7 @@ void FlowLayout::RebuildChunks(int fromChunk, int toChunk) const {
     const int blocks = static_cast<int>(heights_.size());
     const int chunks = (blocks + kChunk - 1) / kChunk;
     chunkSums_.resize(static_cast<std::size_t>(chunks));
+    heightsValid_ = false;
     for (int c = std::max(0, fromChunk); c < chunks && c <= toChunk; ++c) {
         qreal sum = 0;
         const int end = std::min(blocks, (c + 1) * kChunk);
@@ -154,6 +204,7 @@ void FlowLayout::SetHeight(int block, qreal height) const {
     const qreal old = std::max<qreal>(0, heights_[block]);
     heights_[block] = height;
     chunkSums_[block / kChunk] += std::max<qreal>(0, height) - old;
+    heightsValid_ = false;
 }
 
 qreal FlowLayout::BlockTop(int number) const {
@@ -249,6 +300,7 @@ void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
         // Notices that do not add up: laid out afresh.
         if (!start.isValid() || changed < 1 || before < 1 || first + before > oldBlocks) whole = true;
     }
+    NoteRightToLeft(whole ? 0 : from, whole ? -1 : charsAdded);
     if (whole) {
         first = 0;
         changed = blocks;
@@ -306,8 +358,13 @@ void FlowLayout::timerEvent(QTimerEvent* event) {
 
 QSizeF FlowLayout::documentSize() const {
     const Frame frame = RootFrame();
-    qreal height = frame.top + frame.bottom;
-    for (const qreal sum : chunkSums_) height += sum;
+    if (!heightsValid_) {
+        // Heights are whole 1/64 pixels: their sums are exact in any order.
+        heightsSum_ = 0;
+        for (const qreal sum : chunkSums_) heightsSum_ += sum;
+        heightsValid_ = true;
+    }
+    const qreal height = frame.top + frame.bottom + heightsSum_;
     const qreal width = std::max(frame.lineWidth, widest_) + 2 * frame.left;
     return QSizeF(width, height);
 }

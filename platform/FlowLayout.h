@@ -67,6 +67,13 @@ private:
         qreal lineWidth = 0;
     };
     Frame RootFrame() const;
+    // The direction Qt's layout gives the paragraph (QTextBlock::textDirection),
+    // without reading its text when the document holds no right-to-left
+    // character.
+    Qt::LayoutDirection TextDirection(const QTextBlock& block, const QTextBlockFormat& format) const;
+    // Takes note of right-to-left characters in the document's characters
+    // from `from` on, `length` of them (all when -1).
+    void NoteRightToLeft(int from, int length);
     // Lays out one paragraph; gives its height.
     qreal LayOutBlock(const QTextBlock& block, const Frame& frame) const;
     // Lays out the paragraphs not laid out from the first on up to block
@@ -89,6 +96,13 @@ private:
     mutable std::vector<qreal> heights_;
     // Sums of the heights (counting those that wait as 0) per kChunk blocks.
     mutable std::vector<qreal> chunkSums_;
+    // The sum of chunkSums_ when heightsValid_ (asked for at every move of
+    // the caret: a find all over a long text would sum them per match).
+    mutable qreal heightsSum_ = 0;
+    mutable bool heightsValid_ = false;
+    // No character of the document reads right to left (R or AL): every
+    // paragraph without a direction of its own reads left to right.
+    bool rightToLeftFree_ = false;
     mutable int firstDirty_ = 0;  // every block before it is laid out
     mutable qreal widest_ = 0;    // the widest line's right edge
     mutable QSizeF reportedSize_;

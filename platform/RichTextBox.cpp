@@ -211,6 +211,7 @@ void RichTextBox::SetText(const std::u16string& text) {
 }
 
 void RichTextBox::ReplaceContent(const std::function<void(QTextDocument&)>& fill, const QString* text) {
+    if (batchDepth_ > 0) batchReplaced_ = true;
     {
         QuietScope quiet(*this);
         QTextDocument* doc = document();
@@ -436,6 +437,7 @@ void RichTextBox::SetSelText(const std::u16string& text) {
 RichTextBox::Batch::Batch(RichTextBox& box) : box_(box) {
     if (box_.batchDepth_++ > 0) return;
     box_.batchChanged_ = false;
+    box_.batchReplaced_ = false;
     cursor_ = QTextCursor(box_.document());
     cursor_.beginEditBlock();
 }
@@ -444,7 +446,12 @@ RichTextBox::Batch::~Batch() {
     if (--box_.batchDepth_ > 0) return;
     {
         QuietScope quiet(box_);
-        cursor_.endEditBlock();
+        // A batch that only formatted (the marks of a find all) changed no
+        // character: the document's notice of it is not scanned for runs.
+        if (box_.batchChanged_ || box_.batchReplaced_)
+            cursor_.endEditBlock();
+        else
+            box_.wrap_->FormatsOnly([&] { cursor_.endEditBlock(); });
     }
     box_.FitLayout();
     box_.textCache_.reset();
@@ -791,7 +798,7 @@ void RichTextBox::MergeSelectionFormat(const QTextCharFormat& format) {
     if (textCursor().hasSelection()) HoldLayoutForBatch();
     QuietScope quiet(*this);
     // With a selection this formats it; without one, the caret's next typing.
-    mergeCurrentCharFormat(format);
+    wrap_->FormatsOnly([&] { mergeCurrentCharFormat(format); });
 }
 
 double RichTextBox::FontSize() const { return font().pointSizeF(); }
@@ -807,6 +814,15 @@ void RichTextBox::SetFontSize(double points) {
     // Characters that carry a size of their own (rich text) take it too.
     // Plain text carries none: merging a format into every character of a
     // long text would cost seconds and change nothing that shows.
+    // Every character's format is one of the document's formats: when none of
+    // those carries another size, no character does, and the walk over every
+    // fragment (a second for a text of millions of lines) is spared.
+    auto otherSize = [points](const QTextFormat& format) {
+        return format.isCharFormat() && format.hasProperty(QTextFormat::FontPointSize) &&
+               format.toCharFormat().fontPointSize() != points;
+    };
+    const QList<QTextFormat> formats = document()->allFormats();
+    if (std::none_of(formats.begin(), formats.end(), otherSize)) return;
     bool ownSize = false;
     for (QTextBlock block = document()->begin(); block.isValid() && !ownSize; block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -821,7 +837,7 @@ void RichTextBox::SetFontSize(double points) {
     all.select(QTextCursor::Document);
     QTextCharFormat size;
     size.setFontPointSize(points);
-    all.mergeCharFormat(size);
+    wrap_->FormatsOnly([&] { all.mergeCharFormat(size); });
 }
 
 // --- Files ---

@@ -247,6 +247,7 @@ private:
     // > 0 while a Batch is held; whether the text changed meanwhile.
     int batchDepth_ = 0;
     bool batchChanged_ = false;
+    bool batchReplaced_ = false;  // the whole content was replaced meanwhile
     // Before the first change of a batch: the document gets no page size
     // until the batch ends, so that it lays nothing out meanwhile and then
     // lays out the whole text in steps.

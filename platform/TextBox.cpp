@@ -23,6 +23,8 @@ public:
     int scrollBars = 0;
     bool locked = false;
     bool rendering = false;   // the box itself is changing what it shows
+    int holdDepth = 0;        // RenderHold instances alive
+    bool renderPending = false;  // a held change of the character set waits
 };
 
 class LineWidget : public detail::Hooked<QLineEdit>, public TextData {
@@ -60,6 +62,7 @@ QString FromBoxLines(QString s) {
 
 TextData* D(const TextBox& c) { return dynamic_cast<TextData*>(c.widget()); }
 
+
 QString Shown(QWidget* w) {
     if (auto* e = dynamic_cast<QLineEdit*>(w)) return e->text();
     if (auto* e = dynamic_cast<QPlainTextEdit*>(w)) return e->toPlainText();
@@ -71,6 +74,7 @@ void Render(QWidget* w) {
     auto* h = dynamic_cast<detail::ControlHook*>(w);
     if (!d || !h) return;
     d->rendering = true;
+    d->renderPending = false;
     const QString shown = DisplayText(d->text, h->charset);
     if (auto* e = dynamic_cast<QLineEdit*>(w)) {
         e->setText(shown);
@@ -124,7 +128,30 @@ QWidget* MakeBox(QWidget* parent, bool multiLine) {
 QWidget* TextBox::MakeWidget(QWidget* parent) { return MakeBox(parent, false); }
 
 void TextBox::CharsetChanged() {
+    if (auto* d = dynamic_cast<TextData*>(Existing()); d && d->holdDepth > 0) {
+        d->renderPending = true;
+        return;
+    }
     if (QWidget* w = widget()) Render(w);
+}
+
+QWidget* TextBox::Existing() const { return dynamic_cast<QWidget*>(hook()); }
+
+void TextBox::RenderPending() const {
+    QWidget* w = Existing();
+    auto* d = dynamic_cast<TextData*>(w);
+    if (d && d->renderPending) Render(w);
+}
+
+TextBox::RenderHold::RenderHold(TextBox& box) : box_(box) {
+    if (auto* d = dynamic_cast<TextData*>(box_.Existing())) ++d->holdDepth;
+}
+
+TextBox::RenderHold::~RenderHold() {
+    auto* d = dynamic_cast<TextData*>(box_.Existing());
+    if (!d) return;
+    if (d->holdDepth > 0) --d->holdDepth;
+    if (d->holdDepth == 0) box_.RenderPending();
 }
 
 QString TextBox::Text() const {
@@ -142,6 +169,7 @@ void TextBox::SetText(const QString& text) {
 }
 
 QString TextBox::DisplayedText() const {
+    RenderPending();
     QWidget* w = widget();
     return w ? Shown(w) : QString();
 }
@@ -149,6 +177,7 @@ QString TextBox::DisplayedText() const {
 bool TextBox::MultiLine() const { return dynamic_cast<QPlainTextEdit*>(widget()) != nullptr; }
 
 void TextBox::SetMultiLine(bool multiLine) {
+    RenderPending();
     QWidget* old = widget();
     auto* d = D(*this);
     if (!old || !d || MultiLine() == multiLine) return;
@@ -185,6 +214,7 @@ void TextBox::SetLocked(bool locked) {
 }
 
 int TextBox::SelStart() const {
+    RenderPending();
     QWidget* w = widget();
     if (auto* e = dynamic_cast<QLineEdit*>(w)) return e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
     if (auto* e = dynamic_cast<QPlainTextEdit*>(w)) return e->textCursor().selectionStart();
@@ -192,6 +222,7 @@ int TextBox::SelStart() const {
 }
 
 void TextBox::SetSelStart(int start) {
+    RenderPending();
     QWidget* w = widget();
     const int length = Shown(w).size();
     start = std::clamp(start, 0, length);
@@ -205,6 +236,7 @@ void TextBox::SetSelStart(int start) {
 }
 
 int TextBox::SelLength() const {
+    RenderPending();
     QWidget* w = widget();
     if (auto* e = dynamic_cast<QLineEdit*>(w)) return e->selectedText().size();
     if (auto* e = dynamic_cast<QPlainTextEdit*>(w)) {
@@ -215,6 +247,7 @@ int TextBox::SelLength() const {
 }
 
 void TextBox::SetSelLength(int length) {
+    RenderPending();
     QWidget* w = widget();
     const int start = SelStart();
     const int end = std::clamp(start + std::max(0, length), 0, static_cast<int>(Shown(w).size()));
@@ -229,6 +262,7 @@ void TextBox::SetSelLength(int length) {
 }
 
 QString TextBox::SelText() const {
+    RenderPending();
     QWidget* w = widget();
     if (auto* e = dynamic_cast<QLineEdit*>(w)) return e->selectedText();
     if (auto* e = dynamic_cast<QPlainTextEdit*>(w)) return e->textCursor().selectedText().replace(QChar(0x2029), QLatin1Char('\n'));
@@ -236,6 +270,7 @@ QString TextBox::SelText() const {
 }
 
 void TextBox::SetSelText(const QString& text) {
+    RenderPending();
     QWidget* w = widget();
     if (auto* e = dynamic_cast<QLineEdit*>(w)) {
         e->insert(text);

@@ -33,9 +33,31 @@ public:
     QString SelText() const;
     void SetSelText(const QString& text);  // replaces the selection
 
+    // While alive, a change of the font's character set shows the text anew
+    // only when the box is next read or its text set, or at the hold's end.
+    // For a command that changes the character set and then sets a new text
+    // (a conversion): the old text, never to be seen, is not laid out
+    // again first. No event may be served while it is held.
+    class RenderHold {
+    public:
+        explicit RenderHold(TextBox& box);
+        ~RenderHold();
+        RenderHold(const RenderHold&) = delete;
+        RenderHold& operator=(const RenderHold&) = delete;
+
+    private:
+        TextBox& box_;
+    };
+
 protected:
     QWidget* MakeWidget(QWidget* parent) override;
     void CharsetChanged() override;
+
+private:
+    // The window when it exists (never loads the form).
+    QWidget* Existing() const;
+    // Shows the text now when a change of the character set waits.
+    void RenderPending() const;
 };
 
 }  // namespace platform

@@ -88,6 +88,13 @@ void WrapKeeper::FillWhole(const std::function<void()>& fill) {
     replacing_ = was;
 }
 
+void WrapKeeper::FormatsOnly(const std::function<void()>& change) {
+    const bool was = formatsOnly_;
+    formatsOnly_ = true;
+    change();
+    formatsOnly_ = was;
+}
+
 void WrapKeeper::KeepLongLayouts(int from, int to) {
     const QTextBlock last = document_->findBlock(std::max(from, to));
     for (QTextBlock block = document_->findBlock(from); block.isValid(); block = block.next()) {
@@ -97,7 +104,7 @@ void WrapKeeper::KeepLongLayouts(int from, int to) {
 }
 
 void WrapKeeper::OnContentsChange(int position, int removed, int added) {
-    if (replacing_) return;
+    if (replacing_ || formatsOnly_) return;
     KeepLongLayouts(position, position + std::max(added, 0));
     if (mode_() == QTextOption::WrapAnywhere) {
         if (removed == 0 || recheckPending_) return;

@@ -75,6 +75,10 @@ public:
     void SetWholeText(QStringView text, const std::function<void()>& fill);
     // Replaces the whole text by what `fill` puts into the document.
     void FillWhole(const std::function<void()>& fill);
+    // Runs `change`, which changes formats and no character (or ends an edit
+    // block that did no more): no run can have come or gone, so the change
+    // is not scanned.
+    void FormatsOnly(const std::function<void()>& change);
 
 private:
     void OnContentsChange(int position, int removed, int added);
@@ -89,6 +93,7 @@ private:
     std::function<void(QTextOption::WrapMode)> setMode_;
     std::function<QTextOption::WrapMode()> mode_;
     bool replacing_ = false;       // inside SetWholeText or FillWhole
+    bool formatsOnly_ = false;     // inside FormatsOnly
     bool recheckPending_ = false;  // a full scan is queued
 };
 

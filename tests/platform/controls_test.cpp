@@ -1,5 +1,6 @@
 // Controls: twips geometry, stacking, control arrays, the character-set
 // emulation, option groups, lists and the file browser lists.
+#include <QPlainTextEdit>
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
@@ -330,6 +331,49 @@ TEST(CharsetEmulation, TextBoxShowsBig5BytesUnder136) {
     EXPECT_EQ(changes, 2);
     text2.SetText(text2.Text());   // the same text: no Change
     EXPECT_EQ(changes, 2);
+}
+
+TEST(CharsetEmulation, AHeldCharsetChangeShowsTheTextOnceAtTheEnd) {
+    Host form;
+    TextBox text2{&form};
+    form.Show();
+    text2.Create(form, 7240, 2160, 4395, 5615);
+    text2.SetMultiLine(true);
+    text2.SetFont("宋体", 9.75, 134);
+    text2.SetText(kBig5HeldAsGbk);
+    auto* widget = qobject_cast<QPlainTextEdit*>(text2.widget());
+    ASSERT_NE(widget, nullptr);
+    int fills = 0;
+    QObject::connect(widget, &QPlainTextEdit::textChanged, [&] { ++fills; });
+
+    // The character set changes, then a new text comes: shown once, as the
+    // new text under the new character set.
+    {
+        const TextBox::RenderHold hold(text2);
+        text2.SetFontCharset(136);
+        text2.SetText(kBig5HeldAsGbk + QStringLiteral("\r\n"));
+    }
+    EXPECT_EQ(fills, 1);
+    EXPECT_EQ(widget->toPlainText(), kBig5Shown + QStringLiteral("\n"));
+
+    // No new text: the old one is shown under the new character set when
+    // the hold ends.
+    fills = 0;
+    {
+        const TextBox::RenderHold hold(text2);
+        text2.SetFontCharset(134);
+        EXPECT_EQ(fills, 0);
+    }
+    EXPECT_EQ(fills, 1);
+    EXPECT_EQ(widget->toPlainText(), kBig5HeldAsGbk + QStringLiteral("\n"));
+
+    // Read while held: shown at once.
+    {
+        const TextBox::RenderHold hold(text2);
+        text2.SetFontCharset(136);
+        EXPECT_EQ(text2.DisplayedText(), kBig5Shown + QStringLiteral("\n"));
+    }
+    EXPECT_EQ(widget->toPlainText(), kBig5Shown + QStringLiteral("\n"));
 }
 
 TEST(CharsetEmulation, TypingUnder136TakesTheTextBackThroughBig5) {

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -288,6 +289,49 @@ TEST(RichTextBoxLayout, OrdinaryTextWrapsAtWordsLikeAPlainEdit) {
         EXPECT_EQ(LineStarts(*box.document()), plain);
         EXPECT_EQ(WrapAt(box, 0), QTextOption::WrapAtWordBoundaryOrAnywhere);
         EXPECT_FALSE(box.document()->firstBlock().layout()->cacheEnabled());
+    }
+}
+
+// Each paragraph reads in the direction of its first strong character, as
+// in Qt's layout, also when the right-to-left one comes after the text.
+TEST(RichTextBoxLayout, ARightToLeftParagraphReadsRightToLeft) {
+    const std::u16string hebrew = u"\u05E9\u05DC\u05D5\u05DD abc";
+    const std::u16string arabic = u"\u0645\u0631\u062D\u0628\u0627";
+    struct Case {
+        const char* name;
+        std::function<void(RichTextBox&)> act;
+    };
+    const std::vector<Case> cases{
+        {"set with the text", [&](RichTextBox& b) { b.SetText(u"abc\r\n" + hebrew + u"\r\n中文"); }},
+        {"put into a left-to-right text", [&](RichTextBox& b) {
+             b.SetText(u"abc\r\n\r\n中文");
+             ASSERT_TRUE(LaidOutWithin(b, 50));
+             b.SetSelStart(5);
+             b.SetSelText(arabic);
+         }},
+        {"typed into a left-to-right text", [&](RichTextBox& b) {
+             b.SetText(u"abc\r\n\r\n中文");
+             ASSERT_TRUE(LaidOutWithin(b, 50));
+             b.SetSelStart(5);
+             for (const char16_t c : arabic) {
+                 QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(c)));
+                 QApplication::sendEvent(&b, &key);
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RichTextBox box;
+        Place(box);
+        c.act(box);
+        ASSERT_TRUE(LaidOutWithin(box, 50));
+        int rightToLeft = 0;
+        for (QTextBlock b = box.document()->begin(); b.isValid(); b = b.next()) {
+            ASSERT_NE(b.layout(), nullptr);
+            EXPECT_EQ(b.layout()->textOption().textDirection(), b.textDirection()) << b.blockNumber();
+            rightToLeft += b.textDirection() == Qt::RightToLeft ? 1 : 0;
+        }
+        EXPECT_EQ(rightToLeft, 1);
     }
 }
 
