@@ -62,7 +62,6 @@ QString FromBoxLines(QString s) {
 
 TextData* D(const TextBox& c) { return dynamic_cast<TextData*>(c.widget()); }
 
-
 QString Shown(QWidget* w) {
     if (auto* e = dynamic_cast<QLineEdit*>(w)) return e->text();
     if (auto* e = dynamic_cast<QPlainTextEdit*>(w)) return e->toPlainText();

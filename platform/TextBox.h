@@ -37,7 +37,9 @@ public:
     // only when the box is next read or its text set, or at the hold's end.
     // For a command that changes the character set and then sets a new text
     // (a conversion): the old text, never to be seen, is not laid out
-    // again first. No event may be served while it is held.
+    // again first. Events that run meanwhile (the detector lets them) see the
+    // text as it stands; a change of the character set they make shows at
+    // the next read or set, or at the hold's end.
     class RenderHold {
     public:
         explicit RenderHold(TextBox& box);
