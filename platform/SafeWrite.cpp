@@ -30,9 +30,11 @@ bool SafeWrite(const QString& path, QByteArrayView bytes, QString* why) {
     // still cancel the save.
     if (!out.flush() || out.error() != QFileDevice::NoError) return fail(out.errorString());
     // Some file systems (network ones, those with quotas) report that the
-    // data did not fit only when it is synced; commit() syncs but ignores the
-    // outcome. A file that cannot be synced at all (EINVAL) is no failure.
-    if (::fsync(out.handle()) != 0 && errno != EINVAL) return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    // data did not fit only when it is synced; commit() syncs too but ignores
+    // the outcome, and then finds nothing left to do. A file that cannot be
+    // synced at all (EINVAL) is no failure.
+    if (::fdatasync(out.handle()) != 0 && errno != EINVAL)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
     if (!out.commit()) {
         if (why) *why = out.errorString();
         return false;
