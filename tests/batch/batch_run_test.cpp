@@ -942,10 +942,7 @@ TEST_P(BatchOntoAFullDisk, EverySaveFailsAndSaysSo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, BatchOntoAFullDisk, testing::Values(FullFolder::SizeLimit, FullFolder::FileSystem),
-                         [](const testing::TestParamInfo<FullFolder::Way>& info) {
-                             return info.param == FullFolder::SizeLimit ? std::string("SizeLimit")
-                                                                        : std::string("FileSystem");
-                         });
+                         FullFolderWayName);
 
 // A symbolic link lying at a target name is never written through: the file
 // it points to (another file, the source itself, or a name not yet taken)

@@ -422,10 +422,7 @@ TEST_P(SaveAsOntoAFullDisk, SaysSoAndKeepsTheOldFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, SaveAsOntoAFullDisk, testing::Values(FullFolder::SizeLimit, FullFolder::FileSystem),
-                         [](const testing::TestParamInfo<FullFolder::Way>& info) {
-                             return info.param == FullFolder::SizeLimit ? std::string("SizeLimit")
-                                                                        : std::string("FileSystem");
-                         });
+                         FullFolderWayName);
 
 TEST_F(CommandButtonsTest, RestorePutsTheTextBackWithoutTouchingFiles) {
     Mod::OriginalText = u"原来的文本";

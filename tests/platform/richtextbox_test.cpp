@@ -782,10 +782,7 @@ TEST_P(RichTextBoxFullDisk, AFailedSaveLeavesTheOldFileAndNoLeftovers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, RichTextBoxFullDisk, testing::Values(FullFolder::SizeLimit, FullFolder::FileSystem),
-                         [](const testing::TestParamInfo<FullFolder::Way>& info) {
-                             return info.param == FullFolder::SizeLimit ? std::string("SizeLimit")
-                                                                        : std::string("FileSystem");
-                         });
+                         FullFolderWayName);
 
 TEST_F(RichTextBoxFile, FailuresReportFalseAndLeaveTheBoxAlone) {
     RichTextBox box;

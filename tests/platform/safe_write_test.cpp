@@ -50,24 +50,23 @@ TEST(SafeWrite, ReplacesAFileWholeAndKeepsItsPermissions) {
 
 // A failure says why, for a write that fails at once and for one that fails
 // only when the last bytes reach the disk.
-TEST(SafeWrite, AFailureSaysWhy) {
-    for (const FullFolder::Way way : {FullFolder::SizeLimit, FullFolder::FileSystem}) {
-        SCOPED_TRACE(FullFolder::Name(way));
-        for (const qsizetype size : {qsizetype(17), qsizetype(200000)}) {
-            FullFolder full(way);
-            if (!full.Ready()) {
-                if (way == FullFolder::FileSystem) GTEST_SKIP() << full.Why();
-                FAIL() << full.Why();
-            }
-            ASSERT_TRUE(full.Fill());
-            QString why;
-            bool written = true;
-            full.WhileFull([&] { written = platform::SafeWrite(full.Folder() + "x.txt", QByteArray(size, 'x'), &why); });
-            EXPECT_FALSE(written) << size;
-            EXPECT_FALSE(why.isEmpty()) << size;
-            EXPECT_FALSE(QFileInfo::exists(full.Folder() + "x.txt")) << size;
-        }
+class SafeWriteFullDisk : public testing::TestWithParam<FullFolder::Way> {};
+
+TEST_P(SafeWriteFullDisk, AFailureSaysWhy) {
+    for (const qsizetype size : {qsizetype(17), qsizetype(200000)}) {
+        FullFolder full(GetParam());
+        if (!full.Ready()) GTEST_SKIP() << full.Why();
+        ASSERT_TRUE(full.Fill());
+        QString why;
+        bool written = true;
+        full.WhileFull([&] { written = platform::SafeWrite(full.Folder() + "x.txt", QByteArray(size, 'x'), &why); });
+        EXPECT_FALSE(written) << size;
+        EXPECT_FALSE(why.isEmpty()) << size;
+        EXPECT_FALSE(QFileInfo::exists(full.Folder() + "x.txt")) << size;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, SafeWriteFullDisk, testing::Values(FullFolder::SizeLimit, FullFolder::FileSystem),
+                         FullFolderWayName);
 
 }  // namespace

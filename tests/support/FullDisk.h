@@ -116,7 +116,6 @@ public:
     explicit FullFolder(Way way) : way_(way) {
         if (way_ == FileSystem) fs_.emplace();
     }
-    static const char* Name(Way way) { return way == SizeLimit ? "size limit" : "full file system"; }
 
     // Whether the folder can be had here; Why() tells why not.
     bool Ready() const { return way_ == SizeLimit ? plain_.isValid() : fs_->Mounted(); }
@@ -141,3 +140,8 @@ private:
     QTemporaryDir plain_;
     std::optional<SmallFileSystem> fs_;
 };
+
+// Names the tests of a suite run once for each way.
+inline std::string FullFolderWayName(const testing::TestParamInfo<FullFolder::Way>& info) {
+    return info.param == FullFolder::SizeLimit ? "SizeLimit" : "FileSystem";
+}
