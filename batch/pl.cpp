@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "batch/ModDlgSelectFileInfo.h"
 #include "codepage/Codepage.h"
@@ -29,6 +28,7 @@
 #include "platform/Dialogs.h"
 #include "platform/DoEvents.h"
 #include "platform/Rtf.h"
+#include "platform/SafeWrite.h"
 #include "platform/System.h"
 #include "platform/Step.h"
 
@@ -200,14 +200,7 @@ bool ReadFile(const QString& path, QByteArray& bytes) {
 
 // Written beside the target and renamed over it only when complete.
 bool WriteFile(const QString& path, const std::string& bytes) {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    const qint64 size = static_cast<qint64>(bytes.size());
-    if (out.write(bytes.data(), size) != size) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return platform::SafeWrite(path, QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSaveFile>
 #include <QThread>
 
 #include "codepage/Codepage.h"
@@ -17,6 +16,7 @@
 #include "mainwindow/qvzh.h"
 #include "platform/DoEvents.h"
 #include "platform/Form.h"
+#include "platform/SafeWrite.h"
 #include "platform/Step.h"
 
 namespace {
@@ -75,13 +75,7 @@ bool RewriteAsSimpleHtml(const QString& path) {
 
     if (platform::Ended()) return false;
     const std::string out = codepage::encode936(result);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(out.data(), static_cast<qint64>(out.size())) != static_cast<qint64>(out.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) return false;
+    if (!platform::SafeWrite(path, QByteArrayView(out.data(), static_cast<qsizetype>(out.size())))) return false;
     Written(path);
     return true;
 }

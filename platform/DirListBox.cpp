@@ -39,11 +39,14 @@ public:
             item->setData(Qt::UserRole, p);
             addItem(item);
         }
-        // Subfolders (hidden ones too), by name.
-        const QFileInfoList subs = QDir(path).entryInfoList(
-            QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+        // Subfolders (hidden ones too) and links to folders, by name. Only
+        // those: a pipe, a device or a link that leads nowhere is no folder
+        // to open.
+        const QFileInfoList subs = QDir(path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                                                            QDir::Name | QDir::IgnoreCase);
         const QString indent((ancestors + 1) * 2, QLatin1Char(' '));
         for (const QFileInfo& sub : subs) {
+            if (!sub.isDir()) continue;
             auto* item = new QListWidgetItem(openIcon, indent + sub.fileName());
             item->setData(Qt::UserRole, QDir::cleanPath(sub.absoluteFilePath()));
             addItem(item);

@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -21,6 +20,7 @@
 #include "codepage/Codepage.h"
 #include "platform/FlowLayout.h"
 #include "platform/Rtf.h"
+#include "platform/SafeWrite.h"
 #include "platform/TextWrap.h"
 #include "platform/Twips.h"
 
@@ -874,15 +874,9 @@ bool RichTextBox::SaveFile(const QString& path, int fileType) {
     } else {
         return false;
     }
-    // QSaveFile writes a temporary file in the target's folder and renames it
-    // over the target only when everything was written.
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    if (out.write(data, size) != size) {
-        out.cancelWriting();  // the temporary file goes with `out`
-        return false;
-    }
-    return out.commit();
+    // Written beside the target and renamed over it only when everything was
+    // written.
+    return SafeWrite(path, QByteArrayView(data, size));
 }
 
 // --- Place, focus, mouse ---

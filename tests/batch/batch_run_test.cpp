@@ -14,6 +14,7 @@
 #include "engine/Module2.h"
 #include "mainwindow/TextWork.h"
 #include "platform/RichTextBox.h"
+#include "tests/support/FullDisk.h"
 
 namespace {
 
@@ -879,6 +880,69 @@ TEST_F(BatchTest, AFailedSaveKeepsWhatWasThereAndSaysSo) {
     EXPECT_EQ(Items(batch.List2), QStringList({out + "a.txt  (保存失败！)", out + "b.txt"}));
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList({"b.txt"})) << "no temporary file left";
 }
+
+// On a disk with no room left every save fails and says so, short files too
+// (they reach the disk only when closed): the source converted in its own
+// folder and a file at the target name keep their bytes, nothing is left
+// beside them, and the run goes on to its end.
+class BatchOntoAFullDisk : public BatchTest, public testing::WithParamInterface<FullFolder::Way> {};
+
+TEST_P(BatchOntoAFullDisk, EverySaveFailsAndSaysSo) {
+    struct Case {
+        const char* what;
+        const char* name;
+        QByteArray bytes;
+        bool sameFolder;      // the target folder is the source's own
+        bool targetExists;    // another file already has the target name
+    };
+    const QByteArray rtf = "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset134 SimSun;}}\\f0 " +
+                           QByteArray("\\'bc\\'f2\\'cc\\'e5\\'d6\\'d0\\'ce\\'c4") + "\\par}";
+    QByteArray longText;
+    for (int i = 0; i < 4000; ++i) longText += kGbk + "\r\n";
+    const Case cases[] = {
+        {"short text in its own folder", "a.txt", kGbk + "\r\nabc\r\n", true, false},
+        {"long text in its own folder", "a.txt", longText, true, false},
+        {"short RTF in its own folder", "a.rtf", rtf, true, false},
+        {"short text to a new name", "a.txt", kGbk + "\r\nabc\r\n", false, false},
+        {"short text over another file", "a.txt", kGbk + "\r\nabc\r\n", false, true},
+    };
+    const QByteArray other("another file");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FullFolder full(GetParam());
+        if (!full.Ready()) GTEST_SKIP() << full.Why();
+        const QString name = QString::fromUtf8(c.name);
+        const QString from = (c.sameFolder ? full.Folder() : src) + name;
+        const QString target = full.Folder() + name;
+        Write(from, c.bytes);
+        ASSERT_EQ(Read(from), c.bytes) << "the source fits";
+        if (c.targetExists) Write(target, other);
+        ASSERT_TRUE(full.Fill());
+        const QStringList entries = QDir(full.Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        Prepare({from}, full.Folder(), kGbkToBig5, true, false);
+        platform::ScriptedDialogs dialogs;
+        // Yes to overwriting the source, or to replacing the other file, and
+        // Yes for all files alike.
+        if (c.sameFolder || c.targetExists) dialogs.Answer(DialogAnswer::Button(kYes)).Answer(DialogAnswer::Button(kYes));
+        full.WhileFull([&] { batch.Command4_Click(); });
+
+        EXPECT_EQ(dialogs.Remaining(), 0);
+        EXPECT_EQ(Items(batch.List2), QStringList({target + "  (保存失败！)"}));
+        EXPECT_EQ(batch.Label5.Caption(), kEnd);
+        EXPECT_EQ(Read(from), c.bytes);
+        if (c.targetExists) {
+            EXPECT_EQ(Read(target), other);
+        } else if (!c.sameFolder) {
+            EXPECT_FALSE(QFileInfo::exists(target));
+        }
+        EXPECT_EQ(QDir(full.Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entries);
+        QFile::remove(src + name);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BatchOntoAFullDisk, testing::Values(FullFolder::SizeLimit, FullFolder::FileSystem),
+                         FullFolderWayName);
 
 // A symbolic link lying at a target name is never written through: the file
 // it points to (another file, the source itself, or a name not yet taken)

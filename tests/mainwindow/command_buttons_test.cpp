@@ -28,6 +28,7 @@
 #include "mainwindow/qvgy.h"
 #include "platform/Dialogs.h"
 #include "platform/System.h"
+#include "tests/support/FullDisk.h"
 
 namespace {
 
@@ -367,6 +368,61 @@ TEST_F(CommandButtonsTest, FailedSaveAsSaysSoWithThePath) {
         ::chmod(QFile::encodeName(f + "ro").constData(), 0755);
     }
 }
+
+// Save As onto a disk that has no room left: short texts too (they reach the
+// disk only when the file is closed) say that the file was not saved, an
+// existing file keeps its bytes and a new name is not taken.
+class SaveAsOntoAFullDisk : public CommandButtonsTest, public testing::WithParamInterface<FullFolder::Way> {};
+
+TEST_P(SaveAsOntoAFullDisk, SaysSoAndKeepsTheOldFile) {
+    struct Case {
+        const char* what;
+        std::u16string text;
+        const char* typed;
+        int filter;
+        const char* target;
+        bool existing;
+    };
+    const Case cases[] = {
+        {"short text onto an existing file", kText, "old.txt", 1, "old.txt", true},
+        {"short text under a new name", kText, "new", 1, "new.txt", false},
+        {"short text as RTF onto an existing file", kText, "old", 2, "old.rtf", true},
+        {"long text onto an existing file", std::u16string(100000, u'x'), "old.txt", 4, "old.txt", true},
+    };
+    const QByteArray old("old bytes");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FullFolder full(GetParam());
+        if (!full.Ready()) GTEST_SKIP() << full.Why();
+        const QString f = full.Folder();
+        const QString target = f + c.target;
+        if (c.existing) Write(target, old);
+        ASSERT_TRUE(full.Fill());
+        const QStringList entries = QDir(f).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        w.RichTextBox1->SetText(c.text);
+
+        ScriptedDialogs dialogs;
+        dialogs.Answer(DialogAnswer::File(f + c.typed, c.filter));
+        if (c.existing) dialogs.Answer(DialogAnswer::Button(platform::vbYes));
+        full.WhileFull([&] { w.Command1_Click(1); });
+
+        EXPECT_EQ(dialogs.Remaining(), 0);
+        ASSERT_FALSE(dialogs.Asked().empty());
+        const platform::AskedDialog& message = dialogs.Asked().back();
+        EXPECT_EQ(message.kind, DialogKind::MsgBox);
+        EXPECT_EQ(message.prompt, target + QStringLiteral("\r\n文件未能保存！"));
+        EXPECT_EQ(message.title, QStringLiteral("提示"));
+        if (c.existing)
+            EXPECT_EQ(Read(target), old);
+        else
+            EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_EQ(QDir(f).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entries);
+        EXPECT_EQ(QString::fromStdU16String(th::SaveAsName), folder_ + "a.txt");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SaveAsOntoAFullDisk, testing::Values(FullFolder::SizeLimit, FullFolder::FileSystem),
+                         FullFolderWayName);
 
 TEST_F(CommandButtonsTest, RestorePutsTheTextBackWithoutTouchingFiles) {
     Mod::OriginalText = u"原来的文本";

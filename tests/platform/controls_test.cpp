@@ -14,6 +14,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
+
 #include "platform/Controls.h"
 #include "platform/Form.h"
 #include "platform/System.h"
@@ -694,6 +698,49 @@ TEST(DirListBoxTest, IndicesFollowTheFolderListsRules) {
     dir1.SetPath(path + "/none");   // missing: nothing happens
     EXPECT_EQ(changes, before);
     EXPECT_EQ(dir1.Path(), path + "/b");
+}
+
+// The folder list offers only what can be opened as a folder: a named pipe
+// or a link leading nowhere is no folder, whatever its name.
+TEST(DirListBoxTest, ListsOnlyFoldersAndLinksToFolders) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString f = dir.path() + "/";
+    ASSERT_TRUE(QDir(f).mkdir("target"));
+    MakeFile(f + "target/file.txt");
+    struct Case {
+        const char* name;
+        std::function<bool(const QString& path)> make;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"folder", [](const QString& p) { return QDir().mkdir(p); }, true},
+        {"linked.dir", [&](const QString& p) { return QFile::link(f + "target", p); }, true},
+        {"fifo.txt", [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0644) == 0; }, false},
+        {"dangling.txt", [&](const QString& p) { return QFile::link(f + "nowhere", p); }, false},
+        {"linked.txt", [&](const QString& p) { return QFile::link(f + "target/file.txt", p); }, false},
+        {"plain.txt",
+         [](const QString& p) {
+             QFile file(p);
+             return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+         },
+         false},
+    };
+    QStringList expected{f + "target"};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.make(f + c.name)) << c.name;
+        if (c.listed) expected << f + c.name;
+    }
+    expected.sort(Qt::CaseInsensitive);
+
+    Host form;
+    DirListBox dir1{&form};
+    form.Show();
+    dir1.Create(form, 210, 2550, 2490, 2130);
+    dir1.SetPath(f);
+    QStringList listed;
+    for (int i = 0; i < dir1.ListCount(); ++i) listed << dir1.List(i);
+    EXPECT_EQ(listed, expected);
 }
 
 TEST(DriveListBoxTest, DrivesAreMountRootsAndChangeRaisesChange) {

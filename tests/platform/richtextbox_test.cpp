@@ -2,9 +2,6 @@
 // in Text, selection formatting, events, the clipboard keys and files.
 #include "platform/RichTextBox.h"
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +10,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -21,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Twips.h"
+#include "tests/support/FullDisk.h"
 
 namespace {
 
@@ -734,28 +733,56 @@ TEST_F(RichTextBoxFile, SavingReplacesAnExistingFileWithoutByteOrderMark) {
     EXPECT_EQ(Entries(), QStringList{QStringLiteral("t.txt")});
 }
 
-TEST_F(RichTextBoxFile, AFailedSaveLeavesTheOldFileAndNoLeftovers) {
+// A save that does not fit on the disk fails, whatever its size: the old file
+// keeps its bytes, a new name is not taken, and nothing is left beside them.
+// A short text is the case to watch: it is written only when the file is
+// closed, and a failure there must still count.
+class RichTextBoxFullDisk : public testing::TestWithParam<FullFolder::Way> {};
+
+TEST_P(RichTextBoxFullDisk, AFailedSaveLeavesTheOldFileAndNoLeftovers) {
+    struct Case {
+        const char* what;
+        std::u16string text;
+        int type;
+        bool existing;
+    };
+    const std::u16string shortText = u"中文 text\r\n第二行";  // 17 bytes as plain text
+    const std::u16string longText(100000, u'x');
+    const Case cases[] = {
+        {"short text onto an existing file", shortText, RichTextBox::rtfText, true},
+        {"short text under a new name", shortText, RichTextBox::rtfText, false},
+        {"short RTF onto an existing file", shortText, RichTextBox::rtfRTF, true},
+        {"short RTF under a new name", shortText, RichTextBox::rtfRTF, false},
+        {"long text onto an existing file", longText, RichTextBox::rtfText, true},
+        {"long text under a new name", longText, RichTextBox::rtfText, false},
+        {"long RTF onto an existing file", longText, RichTextBox::rtfRTF, true},
+    };
     const QByteArray old("old content\r\n");
-    ASSERT_TRUE(WriteAll(Path("keep.txt"), old));
-    RichTextBox box;
-    box.SetText(std::u16string(100000, u'x'));
-
-    // A file size limit makes the write fail part way, as a full disk would
-    // (permissions do not stop a test that runs as root).
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved_ok = box.SaveFile(Path("keep.txt"), RichTextBox::rtfText);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
-
-    EXPECT_FALSE(saved_ok);
-    EXPECT_EQ(ReadAll(Path("keep.txt")), old);
-    EXPECT_EQ(Entries(), QStringList{QStringLiteral("keep.txt")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FullFolder full(GetParam());
+        if (!full.Ready()) GTEST_SKIP() << full.Why();
+        const QString target = full.Folder() + (c.type == RichTextBox::rtfRTF ? "a.rtf" : "a.txt");
+        if (c.existing) {
+            ASSERT_TRUE(WriteAll(target, old));
+        }
+        ASSERT_TRUE(full.Fill());
+        const QStringList before = QDir(full.Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        RichTextBox box;
+        box.SetText(c.text);
+        bool saved = true;
+        full.WhileFull([&] { saved = box.SaveFile(target, c.type); });
+        EXPECT_FALSE(saved);
+        if (c.existing)
+            EXPECT_EQ(ReadAll(target), old);
+        else
+            EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_EQ(QDir(full.Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, RichTextBoxFullDisk, testing::Values(FullFolder::SizeLimit, FullFolder::FileSystem),
+                         FullFolderWayName);
 
 TEST_F(RichTextBoxFile, FailuresReportFalseAndLeaveTheBoxAlone) {
     RichTextBox box;
