@@ -6,7 +6,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSaveFile>
 #include <QThread>
 
 #include "codepage/Codepage.h"
@@ -74,16 +73,7 @@ bool RewriteAsSimpleHtml(const QString& path) {
     result += u"\r\n";
 
     if (platform::Ended()) return false;
-    const std::string out = codepage::encode936(result);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(out.data(), static_cast<qint64>(out.size())) != static_cast<qint64>(out.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) return false;
-    Written(path);
-    return true;
+    return WritePage(path, codepage::encode936(result));
 }
 
 }  // namespace ScratchPage
@@ -140,8 +130,8 @@ void qvzh::Command9_Click() {
     // 7, 8.
     Step([&] { WebBrowser1->Navigate(QStringLiteral("about:blank")); });
     Step([&] {
-        const QString page = Mod::PreviewOwnFile == 1 ? Q(th::CurrentFile) : ScratchPage::Path();
-        WebBrowser1->Navigate(QStringLiteral("file://") + page);
+        WebBrowser1->Navigate(Mod::PreviewOwnFile == 1 ? QStringLiteral("file://") + Q(th::CurrentFile)
+                                                       : ScratchPage::Address());
     });
     // 9. Events run until the pane has taken up the navigation, for a bounded
     // time; the page itself loads on its own.
