@@ -191,7 +191,14 @@ bool RemoveOwnPages(const QString& folder) {
 
 bool RemoveAtExit(const QString& folder) {
     const bool removed = RemoveOwnPages(folder);
-    // Pages left in earlier folders stay known to the next run.
+    // Pages left in earlier folders stay known to the next run; those gone
+    // or no longer ours need no record.
+    for (auto it = OurPages().begin(); it != OurPages().end();) {
+        if (IsOurs(it->first))
+            ++it;
+        else
+            it = OurPages().erase(it);
+    }
     ScratchRecord::EndRecord(!OurPages().empty());
     return removed;
 }
