@@ -229,7 +229,9 @@ void RemoveEndedPrivateFolder(const QString& folder) {
 }  // namespace
 
 void TidyUpAfterEndedRuns() {
-    for (const auto& [path, id] : ScratchRecord::TakeOverEndedRuns()) OurPages()[Key(path)] = id;
+    // Only a scratch page is ever taken back, whatever else a record names.
+    for (const auto& [path, id] : ScratchRecord::TakeOverEndedRuns())
+        if (QFileInfo(path).fileName() == QString::fromUtf16(kName)) OurPages()[Key(path)] = id;
     for (const QString& folder : ScratchRecord::EndedPrivateFolders()) RemoveEndedPrivateFolder(folder);
 }
 
