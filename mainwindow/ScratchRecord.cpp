@@ -117,6 +117,49 @@ QByteArray FingerprintOf(int fd, qint64 size) {
     return hash.result().toHex();
 }
 
+// --- Reading an ended run's record ---
+
+struct Known {
+    std::optional<Identity> identity;  // the page last written there
+    std::optional<std::pair<qint64, QByteArray>> writing;  // size and fingerprint about to be written
+};
+
+std::map<QString, Known> Replay(const QByteArray& text) {
+    std::map<QString, Known> known;
+    if (!text.startsWith(kHeader)) return known;
+    qsizetype at = qsizetype(sizeof kHeader - 1);
+    for (;;) {
+        const qsizetype end = text.indexOf('\n', at);
+        if (end < 0) break;  // a last line cut short
+        const QList<QByteArray> f = text.mid(at, end - at).split(' ');
+        at = end + 1;
+        if (f.isEmpty() || f.last().isEmpty()) continue;
+        const QString path = QFile::decodeName(QByteArray::fromPercentEncoding(f.last()));
+        bool ok = true;
+        const auto number = [&](int i) {
+            bool good = false;
+            const qlonglong n = f[i].toLongLong(&good);
+            ok = ok && good;
+            return n;
+        };
+        if (f[0] == "W" && f.size() == 4) {
+            const qint64 size = number(1);
+            if (ok) known[path].writing = std::make_pair(size, f[2]);
+        } else if (f[0] == "P" && f.size() == 7) {
+            Identity id;
+            id.device = dev_t(f[1].toULongLong(&ok));
+            if (ok) id.inode = ino_t(f[2].toULongLong(&ok));
+            if (ok) id.size = off_t(number(3));
+            if (ok) id.modified.tv_sec = time_t(number(4));
+            if (ok) id.modified.tv_nsec = long(number(5));
+            if (ok) known[path] = Known{id, std::nullopt};
+        } else if (f[0] == "D" && f.size() == 2) {
+            known.erase(path);
+        }
+    }
+    return known;
+}
+
 // --- This run's record ---
 
 struct Run {
@@ -166,60 +209,53 @@ int RecordFd() {
 
 QByteArray EncodedPath(const QString& path) { return Native(path).toPercentEncoding("/"); }
 
+QByteArray WritingLine(const QString& path, qint64 size, const QByteArray& fingerprint) {
+    return "W " + QByteArray::number(size) + ' ' + fingerprint + ' ' + EncodedPath(path) + '\n';
+}
+
+QByteArray PageLine(const QString& path, const Identity& id);
+
+// Every event of a long run need not stay: past this size the record starts
+// afresh from what it says now.
+constexpr off_t kCompactAt = 64 * 1024;
+
+// Replaces this run's record by one that holds only what it says now. The new
+// record is on the disk, and held, before the old one goes, so a run ended
+// between the two leaves its pages known twice rather than not at all.
+void Compact() {
+    Run& run = ThisRun();
+    struct stat st {};
+    if (::fstat(run.recordFd, &st) != 0) return;
+    QByteArray text(qsizetype(st.st_size), Qt::Uninitialized);
+    if (::pread(run.recordFd, text.data(), size_t(text.size()), 0) != text.size()) return;
+    QByteArray now = kHeader;
+    for (const auto& [path, known] : Replay(text)) {
+        if (known.identity) now += PageLine(path, *known.identity);
+        if (known.writing) now += WritingLine(path, known.writing->first, known.writing->second);
+    }
+    const QString folder = RecordFolder();
+    const QString name = QStringLiteral("%1-%2%3").arg(::getpid()).arg(RandomSuffix(), QLatin1String(kRecordSuffix));
+    const int fd = CreateLocked(folder, name, now);
+    if (fd < 0) return;
+    ::unlink(Native(run.recordPath).constData());
+    ::close(run.recordFd);
+    run.recordFd = fd;
+    run.recordPath = folder + name;
+}
+
 void Append(const QByteArray& lines, bool durable) {
     const int fd = RecordFd();
     if (fd < 0) return;
     if (::write(fd, lines.constData(), size_t(lines.size())) != lines.size()) return;
     if (durable) ::fdatasync(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > kCompactAt) Compact();
 }
 
 QByteArray PageLine(const QString& path, const Identity& id) {
     return "P " + QByteArray::number(qulonglong(id.device)) + ' ' + QByteArray::number(qulonglong(id.inode)) + ' ' +
            QByteArray::number(qlonglong(id.size)) + ' ' + QByteArray::number(qlonglong(id.modified.tv_sec)) + ' ' +
            QByteArray::number(qlonglong(id.modified.tv_nsec)) + ' ' + EncodedPath(path) + '\n';
-}
-
-// --- Reading an ended run's record ---
-
-struct Known {
-    std::optional<Identity> identity;  // the page last written there
-    std::optional<std::pair<qint64, QByteArray>> writing;  // size and fingerprint about to be written
-};
-
-std::map<QString, Known> Replay(const QByteArray& text) {
-    std::map<QString, Known> known;
-    if (!text.startsWith(kHeader)) return known;
-    qsizetype at = qsizetype(sizeof kHeader - 1);
-    for (;;) {
-        const qsizetype end = text.indexOf('\n', at);
-        if (end < 0) break;  // a last line cut short
-        const QList<QByteArray> f = text.mid(at, end - at).split(' ');
-        at = end + 1;
-        if (f.isEmpty() || f.last().isEmpty()) continue;
-        const QString path = QFile::decodeName(QByteArray::fromPercentEncoding(f.last()));
-        bool ok = true;
-        const auto number = [&](int i) {
-            bool good = false;
-            const qlonglong n = f[i].toLongLong(&good);
-            ok = ok && good;
-            return n;
-        };
-        if (f[0] == "W" && f.size() == 4) {
-            const qint64 size = number(1);
-            if (ok) known[path].writing = std::make_pair(size, f[2]);
-        } else if (f[0] == "P" && f.size() == 7) {
-            Identity id;
-            id.device = dev_t(f[1].toULongLong(&ok));
-            if (ok) id.inode = ino_t(f[2].toULongLong(&ok));
-            if (ok) id.size = off_t(number(3));
-            if (ok) id.modified.tv_sec = time_t(number(4));
-            if (ok) id.modified.tv_nsec = long(number(5));
-            if (ok) known[path] = Known{id, std::nullopt};
-        } else if (f[0] == "D" && f.size() == 2) {
-            known.erase(path);
-        }
-    }
-    return known;
 }
 
 // Whether the file at `path` is still the page `known` describes; its
@@ -260,9 +296,7 @@ std::optional<Identity> IdentityOf(const QString& path) {
 }
 
 void Writing(const QString& path, std::string_view bytes) {
-    Append("W " + QByteArray::number(qulonglong(bytes.size())) + ' ' + Fingerprint(bytes) + ' ' + EncodedPath(path) +
-               '\n',
-           true);
+    Append(WritingLine(path, qint64(bytes.size()), Fingerprint(bytes)), true);
 }
 
 void Wrote(const QString& path, const Identity& id) {

@@ -267,6 +267,7 @@ public:
         QStandardPaths::setTestModeEnabled(testMode_);
     }
     QString Temp() const { return root_.filePath(QStringLiteral("tmp")) + QLatin1Char('/'); }
+    QString Data() const { return root_.filePath(QStringLiteral("data")) + QLatin1Char('/'); }
     // The private folders there, by name.
     QStringList PrivateFolders() const {
         return QDir(Temp()).entryList({QStringLiteral("*qorvela*")}, QDir::AllEntries | QDir::System | QDir::Hidden |
@@ -353,6 +354,22 @@ TEST_F(RoadTest, PageOfAKilledRunIsTakenBackAndRemovedAtTheExit) {
         w.Show();
     }
     EXPECT_TRUE(places.PrivateFolders().isEmpty()) << places.PrivateFolders().join(' ').toStdString();
+}
+
+// A long run's record starts afresh now and then rather than keep every
+// write; what it says stays: its page is still taken back.
+TEST_F(RoadTest, ALongRunsRecordStaysSmallAndKnowsItsPage) {
+    const OwnPlaces places;
+    Edit(u"abc");
+    ASSERT_TRUE(ScratchPage::Save(*w.RichTextBox1));
+    for (int i = 0; i < 2000; ++i) ScratchPage::Written(Scratch());
+    const QString records = places.Data() + "Qorvela/scratch pages/";
+    const QFileInfoList left = QDir(records).entryInfoList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_LT(left[0].size(), 70 * 1024);
+    ScratchPage::AbandonRunForTests();
+    ScratchPage::TidyUpAfterEndedRuns();
+    EXPECT_TRUE(ScratchPage::IsOurs(Scratch()));
 }
 
 // A "bak.htm" that is not the page a run wrote, or that was changed since,
