@@ -139,8 +139,10 @@ bool WritePage(const QString& path, std::string_view bytes) {
         file.cancelWriting();
     // A failed write leaves what stood there before: our earlier page, or
     // nothing.
-    if (written || wasOurs) Written(path);
-    else ScratchRecord::Dropped(Key(path));
+    if (written || wasOurs)
+        Written(path);
+    else
+        ScratchRecord::Dropped(Key(path));
     return written;
 }
 

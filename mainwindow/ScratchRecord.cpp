@@ -117,7 +117,7 @@ QByteArray FingerprintOf(int fd, qint64 size) {
     return hash.result().toHex();
 }
 
-// --- Reading an ended run's record ---
+// --- The record read back ---
 
 struct Known {
     std::optional<Identity> identity;  // the page last written there
