@@ -34,11 +34,12 @@ constexpr char kPrivatePrefix[] = "qorvela-";
 
 QByteArray Native(const QString& path) { return QFile::encodeName(path); }
 
-// Where the records live: with the program's own data. Empty when the
-// system names no such place.
+// Where the records live: with the program's own data (~/.local/share/Qorvela),
+// whatever name the application object was given. Empty when the system
+// names no such place.
 QString RecordFolder() {
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    return data.isEmpty() ? QString() : data + QStringLiteral("/scratch pages/");
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return data.isEmpty() ? QString() : data + QStringLiteral("/Qorvela/scratch pages/");
 }
 
 QString RandomSuffix() {
