@@ -23,8 +23,8 @@ namespace ScratchPage {
 inline constexpr char16_t kName[] = u"bak.htm";
 
 // Where the scratch page of `folder` (a path ending in "/") lives: folder &
-// "bak.htm" while that name is free or holds the program's own page of this
-// run and the folder can be written, else "bak.htm" in the program's private
+// "bak.htm" while that name is free or holds the program's own page (of this
+// run, or taken back from an ended one) and the folder can be written, else "bak.htm" in the program's private
 // temporary folder.
 QString PathFor(const QString& folder);
 // The scratch page of the working folder, th::CurrentFolder.
@@ -32,8 +32,9 @@ QString Path();
 
 // Records that the program has just written `path` (a path PathFor gave).
 void Written(const QString& path);
-// Whether `path` holds a page the program wrote in this run: the very file
-// it wrote last there, not one that took its place since.
+// Whether `path` holds a page the program wrote in this run, or took back
+// from an ended run: the very file written last there, not one that took its
+// place since.
 bool IsOurs(const QString& path);
 
 // Writes `bytes` as the page at `path` (a path PathFor gave) and records it,
