@@ -205,7 +205,7 @@ void inte::Fetched(const std::optional<QString>& body) {
     th::SaveAsName = th::CurrentFile;
     // 16.
     Step([&] {
-        if (m.WebBrowser1) m.WebBrowser1->Navigate(scratch);
+        if (m.WebBrowser1) m.WebBrowser1->Navigate(ScratchPage::Address());
     });
     // 17, 18. The code type from the page's declaration, as a load of a web
     // page takes it; the detector does not run.

@@ -16,7 +16,6 @@
 #include "mainwindow/qvzh.h"
 #include "platform/DoEvents.h"
 #include "platform/Form.h"
-#include "platform/SafeWrite.h"
 #include "platform/Step.h"
 
 namespace {
@@ -74,10 +73,7 @@ bool RewriteAsSimpleHtml(const QString& path) {
     result += u"\r\n";
 
     if (platform::Ended()) return false;
-    const std::string out = codepage::encode936(result);
-    if (!platform::SafeWrite(path, QByteArrayView(out.data(), static_cast<qsizetype>(out.size())))) return false;
-    Written(path);
-    return true;
+    return WritePage(path, codepage::encode936(result));
 }
 
 }  // namespace ScratchPage
@@ -134,8 +130,8 @@ void qvzh::Command9_Click() {
     // 7, 8.
     Step([&] { WebBrowser1->Navigate(QStringLiteral("about:blank")); });
     Step([&] {
-        const QString page = Mod::PreviewOwnFile == 1 ? Q(th::CurrentFile) : ScratchPage::Path();
-        WebBrowser1->Navigate(QStringLiteral("file://") + page);
+        WebBrowser1->Navigate(Mod::PreviewOwnFile == 1 ? QStringLiteral("file://") + Q(th::CurrentFile)
+                                                       : ScratchPage::Address());
     });
     // 9. Events run until the pane has taken up the navigation, for a bounded
     // time; the page itself loads on its own.

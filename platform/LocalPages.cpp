@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMimeDatabase>
 #include <QRandomGenerator>
 #include <QWebEnginePage>
@@ -74,6 +75,26 @@ bool HasCharsetAttribute(const QByteArray& tag) {
     return false;
 }
 
+// The pages shown as other pages (LocalPageUrlAs): the file served for each
+// path shown, under a query only the running program knows.
+QHash<QString, QString>& ShownAs() {
+    static QHash<QString, QString> pages;
+    return pages;
+}
+
+QString ShownAsQuery() {
+    static const QString query =
+        QStringLiteral("qv-as-%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+    return query;
+}
+
+// The local file a URL of our scheme serves.
+QString ServedPath(const QUrl& url) {
+    const QString path = LocalPagePath(url);
+    if (path.isEmpty() || url.query() != ShownAsQuery()) return path;
+    return ShownAs().value(QDir::cleanPath(path), path);
+}
+
 class LocalFileServer : public QWebEngineUrlSchemeHandler {
 public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
@@ -83,7 +104,7 @@ public:
             job->fail(QWebEngineUrlRequestJob::RequestDenied);
             return;
         }
-        const QString path = LocalPagePath(job->requestUrl());
+        const QString path = ServedPath(job->requestUrl());
         const QFileInfo info(path);
         // Only regular files: a pipe or a device would block or never end.
         if (path.isEmpty() || !info.isFile()) {
@@ -251,6 +272,13 @@ QUrl LocalPageUrl(const QString& absolutePath) {
     QUrl url;
     url.setScheme(QString::fromLatin1(kLocalScheme));
     url.setPath(absolutePath, QUrl::DecodedMode);
+    return url;
+}
+
+QUrl LocalPageUrlAs(const QString& file, const QString& shownAs) {
+    ShownAs().insert(QDir::cleanPath(shownAs), file);
+    QUrl url = LocalPageUrl(shownAs);
+    url.setQuery(ShownAsQuery());
     return url;
 }
 

@@ -55,6 +55,15 @@ bool StaysLocal(const QUrl& url);
 QUrl LocalPageUrl(const QString& absolutePath);
 QString LocalPagePath(const QUrl& url);
 
+// The URL that shows the local file `file` as the page `shownAs` (an absolute
+// path): the scheme serves the bytes of `file`, unchanged, while the page's
+// relative addresses resolve beside `shownAs` and the guard takes the folder
+// of `shownAs` for the page's own. For a page the program keeps elsewhere
+// than the document it stands for; the program chooses `shownAs`, never a
+// page. Such an address that the program did not make serves the file its
+// path names, like any other.
+QUrl LocalPageUrlAs(const QString& file, const QString& shownAs);
+
 // True when the HTML bytes declare their charset: a byte-order mark, or a
 // `meta` element with a charset (its own attribute or in an http-equiv
 // content) before the body starts.

@@ -1,11 +1,17 @@
 // The text and web previews and the scratch page they show.
+#include <sys/stat.h>
+
 #include <QFileInfo>
+#include <QImage>
+#include <QWebEngineScript>
 #include <QtTest/QTest>
 
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 
+#include "PermissionBits.h"
 #include "RoadSupport.h"
+#include "platform/LocalPages.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 namespace {
@@ -193,6 +199,79 @@ TEST_F(RoadTest, EveryEditClearsTheUpToDateMark) {
     Mod::PreviewUpToDate = 1;
     Edit(u"b");
     EXPECT_EQ(Mod::PreviewUpToDate, 0);
+}
+
+// What the program's own script world reads of the page shown (the page's
+// own scripts play no part).
+std::string Shown(qvzh& w, const QString& expression) {
+    auto answer = std::make_shared<QString>(QStringLiteral("<no answer>"));
+    auto given = std::make_shared<bool>(false);
+    w.WebBrowser1->page()->runJavaScript(expression, QWebEngineScript::ApplicationWorld,
+                                         [answer, given](const QVariant& v) {
+                                             *answer = v.toString();
+                                             *given = true;
+                                         });
+    QElapsedTimer t;
+    t.start();
+    while (!*given && t.elapsed() < 5000) {
+        platform::DoEventsNow();
+        QThread::msleep(5);
+    }
+    return answer->toStdString();
+}
+
+// A saved page in a folder that cannot be written (a CD, a mounted archive):
+// once converted, its preview still shows the picture and the style sheet of
+// its "_files" folder, as it would in a writable folder, while its scratch
+// page lies in the private folder and nothing is written beside the
+// document.
+TEST_F(RoadTest, ConvertedPageInAReadOnlyFolderKeepsItsPictures) {
+    QTemporaryDir docs;
+    const QString docFolder = docs.path() + "/";
+    ASSERT_TRUE(QDir().mkpath(docFolder + "page_files"));
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(docFolder + "page_files/pic.png"));
+    WriteBytes(docFolder + "page_files/style.css", "p { color: rgb(1, 2, 3); }");
+    // 中国 in GBK, under a gb2312 declaration.
+    WriteBytes(docFolder + "page.htm",
+               "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">"
+               "<link rel=stylesheet href=\"page_files/style.css\"></head>"
+               "<body><p>\xD6\xD0\xB9\xFA</p><img src=\"page_files/pic.png\"></body></html>");
+    const QByteArray native = QFile::encodeName(docs.path());
+    ASSERT_EQ(::chmod(native.constData(), 0555), 0);
+    struct Writable {
+        QByteArray path;
+        ~Writable() { ::chmod(path.constData(), 0755); }
+    } writableAgain{native};
+    const QStringList before = QDir(docFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QString page;
+    {
+        const KeepToPermissionBits asAUser;
+        platform::ScriptedDialogs dialogs;
+        w.File1.SetPath(docs.path());
+        for (int i = 0; i < w.File1.ListCount(); ++i)
+            if (w.File1.List(i) == "page.htm") w.File1.SetListIndex(i);
+        ASSERT_EQ(Q(th::CurrentFile), docFolder + "page.htm");
+        w.Command2_Click(0);  // GBK简→BIG5
+        EXPECT_TRUE(dialogs.Asked().empty());
+        page = ScratchPage::Path();
+    }
+    WaitForWebPane(w);
+    ASSERT_FALSE(page.startsWith(docFolder)) << page.toStdString();
+    EXPECT_TRUE(ReadBytes(page).contains("charset=big5"));
+    // The page in the pane is the scratch page, converted and read as BIG5,
+    // standing in the document's folder...
+    EXPECT_EQ(platform::LocalPagePath(w.WebBrowser1->page()->url()).toStdString(),
+              (docFolder + "bak.htm").toStdString());
+    EXPECT_EQ(Shown(w, "document.querySelector('p').textContent"), "中國");
+    // ...with the document's picture and style sheet.
+    QElapsedTimer t;
+    t.start();
+    while (Shown(w, "String(document.images[0].complete)") != "true" && t.elapsed() < 10000) QThread::msleep(20);
+    EXPECT_EQ(Shown(w, "String(document.images[0].naturalWidth)"), "8");
+    EXPECT_EQ(Shown(w, "getComputedStyle(document.querySelector('p')).color"), "rgb(1, 2, 3)");
+    EXPECT_EQ(QDir(docFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
 }
 
 }  // namespace

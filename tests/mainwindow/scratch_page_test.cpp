@@ -1,10 +1,16 @@
 // The scratch page helper: which "bak.htm" is the program's, and a user's
 // own file of that name never overwritten or deleted.
+#include <csignal>
+
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QThread>
+
+#include "mainwindow/ScratchRecord.h"
 
 #include "PermissionBits.h"
 #include "RoadSupport.h"
@@ -231,6 +237,255 @@ TEST_F(RoadTest, ReadOnlyWorkingFolderKeepsItsPageInThePrivateFolder) {
     w.Unload();
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(QFileInfo::exists(page));
+}
+
+// --- What a run that was killed leaves ---
+
+// The program's own data and the temporary folder in places of the test's
+// own, so that what other runs (test programs running meanwhile) leave there
+// plays no part.
+class OwnPlaces {
+public:
+    OwnPlaces() {
+        ScratchPage::ResetForTests();
+        testMode_ = QStandardPaths::isTestModeEnabled();
+        QStandardPaths::setTestModeEnabled(false);
+        for (auto& [name, dir] : {std::pair{"XDG_DATA_HOME", "data"}, std::pair{"TMPDIR", "tmp"}}) {
+            saved_.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+            QDir().mkpath(root_.filePath(QLatin1String(dir)));
+            qputenv(name, QFile::encodeName(root_.filePath(QLatin1String(dir))));
+        }
+    }
+    ~OwnPlaces() {
+        ScratchPage::ResetForTests();
+        for (const Saved& s : saved_) {
+            if (s.was)
+                qputenv(s.name, s.value);
+            else
+                qunsetenv(s.name);
+        }
+        QStandardPaths::setTestModeEnabled(testMode_);
+    }
+    QString Temp() const { return root_.filePath(QStringLiteral("tmp")) + QLatin1Char('/'); }
+    QString Data() const { return root_.filePath(QStringLiteral("data")) + QLatin1Char('/'); }
+    // The private folders there, by name.
+    QStringList PrivateFolders() const {
+        return QDir(Temp()).entryList({QStringLiteral("*qorvela*")}, QDir::AllEntries | QDir::System | QDir::Hidden |
+                                                                         QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+private:
+    struct Saved {
+        const char* name;
+        bool was;
+        QByteArray value;
+    };
+    QTemporaryDir root_;
+    std::vector<Saved> saved_;
+    bool testMode_ = false;
+};
+
+// A process that holds whatever locks this one holds when it is made, as a
+// live run of the program holds its own, until it is killed.
+class LiveRun {
+public:
+    LiveRun() {
+        pid_ = ::fork();
+        if (pid_ == 0)
+            for (;;) ::pause();  // nothing but waiting: the child of a threaded program
+    }
+    ~LiveRun() { Kill(); }
+    void Kill() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    bool Started() const { return pid_ > 0; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// A page the program wrote before it was killed is taken back at the next
+// start: written again in its folder (no private folder needed), deleted at
+// the exit. However the run ended: after it noted the page it wrote, between
+// writing it and noting it (known by its contents), or in the middle of a
+// rewrite that never reached the disk.
+TEST_F(RoadTest, PageOfAKilledRunIsTakenBackAndRemovedAtTheExit) {
+    const OwnPlaces places;
+    enum class Ended { AfterNoting, BeforeNoting, InARewrite };
+    const struct {
+        const char* how;
+        Ended ended;
+    } cases[] = {
+        {"after noting the page", Ended::AfterNoting},
+        {"before noting the page", Ended::BeforeNoting},
+        {"in the middle of a rewrite", Ended::InARewrite},
+    };
+    WriteBytes(Path("a.txt"), "\xD6\xD0\xB9\xFA");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (c.ended == Ended::BeforeNoting) {
+            ScratchRecord::Writing(Scratch(), "\xD6\xD0\xB9\xFA");
+            WriteBytes(Scratch(), "\xD6\xD0\xB9\xFA");
+        } else {
+            Click(QStringLiteral("a.txt"));
+        }
+        if (c.ended == Ended::InARewrite) ScratchRecord::Writing(Scratch(), "what never got written");
+        ASSERT_TRUE(QFileInfo::exists(Scratch()));
+        ScratchPage::AbandonRunForTests();
+        // Before the fix: taken for the user's, the page went elsewhere.
+        ASSERT_FALSE(ScratchPage::IsOurs(Scratch()));
+
+        ScratchPage::TidyUpAfterEndedRuns();
+        EXPECT_TRUE(ScratchPage::IsOurs(Scratch()));
+        EXPECT_EQ(ScratchPage::PathFor(folder), Scratch());
+        {
+            platform::ScriptedDialogs dialogs;
+            Click(QStringLiteral("a.txt"));
+            w.Command2_Click(5);  // GBK简→GBK繁: 中国 → 中國
+        }
+        EXPECT_EQ(ReadBytes(Scratch()), QByteArray("\xD6\xD0\x87\xF8"));
+        EXPECT_TRUE(ScratchPage::PrivateFolderForTests().isEmpty());
+        w.Unload();
+        EXPECT_FALSE(QFileInfo::exists(Scratch()));
+        platform::ResetEnd();
+        w.Show();
+    }
+    EXPECT_TRUE(places.PrivateFolders().isEmpty()) << places.PrivateFolders().join(' ').toStdString();
+}
+
+// A long run's record starts afresh now and then rather than keep every
+// write; what it says stays: its page is still taken back.
+TEST_F(RoadTest, ALongRunsRecordStaysSmallAndKnowsItsPage) {
+    const OwnPlaces places;
+    Edit(u"abc");
+    ASSERT_TRUE(ScratchPage::Save(*w.RichTextBox1));
+    for (int i = 0; i < 2000; ++i) ScratchPage::Written(Scratch());
+    const QString records = places.Data() + "Qorvela/scratch pages/";
+    const QFileInfoList left = QDir(records).entryInfoList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_LT(left[0].size(), 70 * 1024);
+    ScratchPage::AbandonRunForTests();
+    ScratchPage::TidyUpAfterEndedRuns();
+    EXPECT_TRUE(ScratchPage::IsOurs(Scratch()));
+}
+
+// A "bak.htm" that is not the page a run wrote, or that was changed since,
+// is the user's: no later run takes it, whatever the record says. Nor does
+// one run take a page of a run that is still alive.
+TEST_F(RoadTest, AUsersFileOfThatNameOrALiveRunsPageIsNotTakenBack) {
+    const OwnPlaces places;
+    enum class Then { Nothing, RewrittenInPlace, Replaced, SameSizeOtherBytes };
+    const struct {
+        const char* what;
+        bool recorded;
+        Then then;
+    } cases[] = {
+        {"never written by the program", false, Then::Nothing},
+        {"rewritten in place since", true, Then::RewrittenInPlace},
+        {"replaced since", true, Then::Replaced},
+        {"other bytes of the size about to be written", true, Then::SameSizeOtherBytes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.recorded) {
+            if (c.then == Then::SameSizeOtherBytes) {
+                ScratchRecord::Writing(Scratch(), "abc");
+                WriteBytes(Scratch(), "xyz");
+            } else {
+                Edit(u"abc");
+                ASSERT_TRUE(ScratchPage::Save(*w.RichTextBox1));
+                ASSERT_EQ(ScratchPage::Path(), Scratch());
+            }
+        }
+        if (c.then == Then::RewrittenInPlace) {
+            QThread::msleep(20);  // a later modification time
+            WriteBytes(Scratch(), "abc");
+        } else if (c.then == Then::Replaced) {
+            ASSERT_TRUE(QFile::remove(Scratch()));
+            WriteBytes(Scratch(), "mine");
+        } else if (c.then == Then::Nothing) {
+            WriteBytes(Scratch(), "mine");
+        }
+        const QByteArray users = ReadBytes(Scratch());
+        ScratchPage::AbandonRunForTests();
+        ScratchPage::TidyUpAfterEndedRuns();
+        EXPECT_FALSE(ScratchPage::IsOurs(Scratch()));
+        Edit(u"converted");
+        ASSERT_TRUE(ScratchPage::Save(*w.RichTextBox1));
+        EXPECT_NE(ScratchPage::Path(), Scratch());
+        ScratchPage::RemoveAtExit(folder);
+        EXPECT_EQ(ReadBytes(Scratch()), users);
+        ASSERT_TRUE(QFile::remove(Scratch()));
+        ScratchPage::ResetForTests();
+    }
+
+    // A live run's page: its record is held, so it stays that run's.
+    Edit(u"live");
+    ASSERT_TRUE(ScratchPage::Save(*w.RichTextBox1));
+    LiveRun other;
+    ASSERT_TRUE(other.Started());
+    ScratchPage::AbandonRunForTests();
+    ScratchPage::TidyUpAfterEndedRuns();
+    EXPECT_FALSE(ScratchPage::IsOurs(Scratch()));
+    // Once it is over, the page is taken back.
+    other.Kill();
+    ScratchPage::TidyUpAfterEndedRuns();
+    EXPECT_TRUE(ScratchPage::IsOurs(Scratch()));
+}
+
+// At start the private folders of runs that have ended go, with their pages
+// and what a write cut short left there; a file of the user's in one stays,
+// with the folder. Those of live runs stay: this run's own, another's that
+// is still running, and folders of other names or kinds.
+TEST_F(RoadTest, PrivateFoldersOfEndedRunsGoAtStart) {
+    const OwnPlaces places;
+    WriteBytes(Scratch(), kUsers);  // so every page goes to a private folder
+    const auto newPrivateFolder = [&] {
+        Edit(u"page");
+        EXPECT_TRUE(ScratchPage::Save(*w.RichTextBox1));
+        const QString priv = ScratchPage::PrivateFolderForTests();
+        EXPECT_EQ(ReadBytes(priv + "bak.htm"), QByteArray("page"));
+        EXPECT_TRUE(priv.startsWith(places.Temp())) << priv.toStdString();
+        return priv;
+    };
+    const QString ended = newPrivateFolder();
+    WriteBytes(ended + "bak.htm.Xy12Zw", "cut short");
+    ScratchPage::AbandonRunForTests();
+
+    const QString endedWithUsersFile = newPrivateFolder();
+    WriteBytes(endedWithUsersFile + "saved.txt", "mine");
+    ScratchPage::AbandonRunForTests();
+
+    const QString others = newPrivateFolder();
+    LiveRun other;
+    ASSERT_TRUE(other.Started());
+    ScratchPage::AbandonRunForTests();
+
+    const QString own = newPrivateFolder();
+    // An earlier version's folder, and a link of the name a run would use.
+    ASSERT_TRUE(QDir().mkpath(places.Temp() + "qorvela-Ab3dE6"));
+    ASSERT_TRUE(QFile::link(places.Temp() + "qorvela-Ab3dE6", places.Temp() + "qorvela-1-Ab3dE6"));
+
+    ScratchPage::TidyUpAfterEndedRuns();
+    EXPECT_FALSE(QFileInfo::exists(ended));
+    EXPECT_FALSE(QFileInfo::exists(endedWithUsersFile + "bak.htm"));
+    EXPECT_EQ(ReadBytes(endedWithUsersFile + "saved.txt"), QByteArray("mine"));
+    EXPECT_EQ(ReadBytes(others + "bak.htm"), QByteArray("page"));
+    EXPECT_EQ(ReadBytes(own + "bak.htm"), QByteArray("page"));
+    EXPECT_TRUE(QFileInfo(places.Temp() + "qorvela-Ab3dE6").isDir());
+    EXPECT_TRUE(QFileInfo(places.Temp() + "qorvela-1-Ab3dE6").isSymLink());
+    // This run's page is still its own.
+    EXPECT_TRUE(ScratchPage::IsOurs(own + "bak.htm"));
+
+    // The other run ends: its folder goes at the next start.
+    other.Kill();
+    ScratchPage::TidyUpAfterEndedRuns();
+    EXPECT_FALSE(QFileInfo::exists(others));
+    EXPECT_TRUE(QFileInfo::exists(own + "bak.htm"));
+    EXPECT_EQ(ReadBytes(Scratch()), kUsers);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <gtest/gtest.h>
 
 #include "codepage/Codepage.h"
@@ -489,6 +490,65 @@ attempt(function () {
     EXPECT_EQ(server.Connections(), 0) << server.Received().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(platform::LocalPagePath(web.page()->url()).toStdString(), path.toStdString());
     EXPECT_EQ(PageValue(web, QStringLiteral("document.body.firstElementChild.textContent")).toStdString(), "local");
+}
+
+// What the program's own script world reads of the page shown.
+QString AppValue(WebBrowser& web, const QString& expression) {
+    auto answer = std::make_shared<QString>(QStringLiteral("<no answer>"));
+    auto given = std::make_shared<bool>(false);
+    web.page()->runJavaScript(expression, QWebEngineScript::ApplicationWorld, [answer, given](const QVariant& v) {
+        *answer = v.toString();
+        *given = true;
+    });
+    WaitFor([&] { return *given; }, 5000);
+    return *answer;
+}
+
+// A page kept in one folder and shown as a page of another (the scratch page
+// in the private folder, shown as one of the document's folder): its relative
+// pictures and style sheets are those of the folder it is shown in, and the
+// folder it really lies in is closed to it like any other. The same path
+// without the program's mark is the file of that name, and the mark on a
+// path the program did not name changes nothing.
+TEST(LocalPages, APageShownAsAnotherResolvesInTheFolderItIsShownIn) {
+    QTemporaryDir dir;
+    Write(dir, QStringLiteral("kept/pic.png"), Png(QColor(1, 1, 1)));  // 4 wide
+    QImage wide(8, 6, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    QDir().mkpath(dir.filePath(QStringLiteral("docs/page_files")));
+    ASSERT_TRUE(wide.save(dir.filePath(QStringLiteral("docs/page_files/pic.png"))));
+    Write(dir, QStringLiteral("docs/page_files/style.css"), "p { color: rgb(1, 2, 3); }");
+    Write(dir, QStringLiteral("docs/bak.htm"), "<p>the user's own</p>");
+    const QByteArray kept = platform::LocalPageUrl(dir.filePath(QStringLiteral("kept/pic.png"))).toEncoded();
+    const QString page = Write(dir, QStringLiteral("kept/bak.htm"),
+                               "<html><head><link rel=stylesheet href=\"page_files/style.css\"></head><body>"
+                               "<p>converted</p><img src=\"page_files/pic.png\"><img src=\"" + kept +
+                                   "\"></body></html>");
+    const QString shownAs = dir.filePath(QStringLiteral("docs/bak.htm"));
+    const QUrl url = platform::LocalPageUrlAs(page, shownAs);
+    EXPECT_EQ(platform::LocalPagePath(url), shownAs);
+
+    WebBrowser web;
+    ASSERT_TRUE(Load(web, url.toString(QUrl::FullyEncoded)));
+    EXPECT_EQ(AppValue(web, QStringLiteral("document.querySelector('p').textContent")), QStringLiteral("converted"));
+    ASSERT_TRUE(WaitFor([&] {
+        return AppValue(web, QStringLiteral("String(document.images[0].complete && document.images[1].complete)")) ==
+               QLatin1String("true");
+    }));
+    EXPECT_EQ(AppValue(web, QStringLiteral("String(document.images[0].naturalWidth)")), QStringLiteral("8"));
+    EXPECT_EQ(AppValue(web, QStringLiteral("String(document.images[1].naturalWidth)")), QStringLiteral("0"));
+    EXPECT_EQ(AppValue(web, QStringLiteral("getComputedStyle(document.querySelector('p')).color")),
+              QStringLiteral("rgb(1, 2, 3)"));
+
+    // The file of that name itself.
+    ASSERT_TRUE(Load(web, QStringLiteral("file://") + shownAs));
+    EXPECT_EQ(AppValue(web, QStringLiteral("document.body.innerText")).trimmed(), QStringLiteral("the user's own"));
+    // The mark on a path the program did not name.
+    const QString other = Write(dir, QStringLiteral("other/x.htm"), "<p>other</p>");
+    QUrl forged = platform::LocalPageUrl(other);
+    forged.setQuery(url.query());
+    ASSERT_TRUE(Load(web, forged.toString(QUrl::FullyEncoded)));
+    EXPECT_EQ(AppValue(web, QStringLiteral("document.body.innerText")).trimmed(), QStringLiteral("other"));
 }
 
 }  // namespace

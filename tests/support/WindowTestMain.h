@@ -5,6 +5,7 @@
 // afterwards, so the web engine shuts down in order.
 #include <QApplication>
 #include <QByteArray>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include "platform/Application.h"
@@ -16,6 +17,9 @@ namespace testsupport {
 inline int RunWindowTests(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     testing::InitGoogleTest(&argc, argv);
+    // What the program keeps of its own (the record of its scratch pages)
+    // goes to a test place, never into the user's data.
+    QStandardPaths::setTestModeEnabled(true);
     platform::PrepareWebEngine();
     QApplication app(argc, argv);
     platform::InitApplication();
