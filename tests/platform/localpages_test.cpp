@@ -222,6 +222,15 @@ TEST(LocalPages, RelativePicturesStylesAndOtherFilesStillShow) {
     EXPECT_EQ(PageValue(web, QStringLiteral("String(document.images[0].naturalWidth)")), QStringLiteral("8"));
     EXPECT_EQ(PageValue(web, QStringLiteral("getComputedStyle(document.querySelector('p')).color")),
               QStringLiteral("rgb(1, 2, 3)"));
+    // The same page opened through a symbolic link to its folder: its files
+    // lie in its folder all the same.
+    QTemporaryDir other;
+    ASSERT_TRUE(QFile::link(dir.path(), other.filePath(QStringLiteral("linked"))));
+    ASSERT_TRUE(Load(web, other.filePath(QStringLiteral("linked/page.htm"))));
+    ASSERT_TRUE(WaitFor([&] { return PageValue(web, QStringLiteral("String(document.images[0].complete)")) == "true"; }));
+    EXPECT_EQ(PageValue(web, QStringLiteral("String(document.images[0].naturalWidth)")), QStringLiteral("8"));
+    EXPECT_EQ(PageValue(web, QStringLiteral("getComputedStyle(document.querySelector('p')).color")),
+              QStringLiteral("rgb(1, 2, 3)"));
 
     // A picture by itself.
     ASSERT_TRUE(Load(web, dir.filePath(QStringLiteral("图 1.png"))));
