@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QBuffer>
 #include <QColor>
@@ -537,24 +538,37 @@ TEST(LocalPages, APageMovesThePaneToNoFileOutsideItsFolder) {
         {"refresh to a file: address outside", outsideFile, true, false},
         {"refresh through a linked folder", "linkdir/out.htm", true, false},
     };
-    WebBrowser web;
-    int n = 0;
+    // A pane for each case, all at once: a refusal shows only as time passing.
+    std::vector<std::unique_ptr<WebBrowser>> panes;
+    QStringList pages;
     for (const auto& c : cases) {
-        const QString page = Write(dir, QStringLiteral("site/page%1.htm").arg(n++),
-                                   c.refresh ? "<meta http-equiv=refresh content=\"0; url=" + c.href + "\"><p>page</p>"
-                                             : "<p>page</p><a id=a href=\"" + c.href + "\">go</a>");
-        ASSERT_TRUE(Load(web, page)) << c.what;
-        if (!c.refresh) PageValue(web, QStringLiteral("document.getElementById('a').click(), 'clicked'"));
-        const auto moved = [&] { return platform::LocalPagePath(web.page()->url()) != page; };
-        EXPECT_EQ(WaitFor(moved, c.moves ? kLoadBoundMs : 1000), c.moves) << c.what;
-        if (c.moves) {
-            EXPECT_EQ(platform::LocalPagePath(web.page()->url()).toStdString(), inner.toStdString()) << c.what;
-        } else {
-            EXPECT_EQ(platform::LocalPagePath(web.page()->url()).toStdString(), page.toStdString()) << c.what;
-            const QString text = web.Document().body().innerText().value_or(QString());
-            EXPECT_TRUE(text.startsWith(QStringLiteral("page"))) << c.what << text.toStdString();
-        }
-        WaitFor([&] { return !web.Busy(); });
+        pages << Write(dir, QStringLiteral("site/page%1.htm").arg(pages.size()),
+                       c.refresh ? "<meta http-equiv=refresh content=\"0; url=" + c.href + "\"><p>page</p>"
+                                 : "<p>page</p><a id=a href=\"" + c.href + "\">go</a>");
+        panes.push_back(std::make_unique<WebBrowser>());
+        panes.back()->Navigate(pages.back());
+    }
+    const auto shown = [&](size_t i) { return platform::LocalPagePath(panes[i]->page()->url()); };
+    ASSERT_TRUE(WaitFor([&] {
+        for (size_t i = 0; i < panes.size(); ++i)
+            if (panes[i]->Busy() && shown(i) != inner) return false;
+        return true;
+    }));
+    for (size_t i = 0; i < panes.size(); ++i)
+        if (!cases[i].refresh) PageValue(*panes[i], QStringLiteral("document.getElementById('a').click(), 'clicked'"));
+    const auto movedAsExpected = [&] {
+        for (size_t i = 0; i < panes.size(); ++i)
+            if (cases[i].moves && shown(i) != inner) return false;
+        return true;
+    };
+    EXPECT_TRUE(WaitFor(movedAsExpected));
+    // Those that must stay get a second more to move.
+    WaitFor([] { return false; }, 1000);
+    for (size_t i = 0; i < panes.size(); ++i) {
+        EXPECT_EQ(shown(i).toStdString(), (cases[i].moves ? inner : pages[i]).toStdString()) << cases[i].what;
+        if (cases[i].moves) continue;
+        const QString text = panes[i]->Document().body().innerText().value_or(QString());
+        EXPECT_TRUE(text.startsWith(QStringLiteral("page"))) << cases[i].what << " " << text.toStdString();
     }
 }
 
