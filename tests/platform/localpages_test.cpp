@@ -202,7 +202,7 @@ TEST(LocalPages, ThePageSourceReadsAsTheFileHasIt) {
     // The doctype still rules: the put-in element did not push the page into
     // quirks mode.
     EXPECT_EQ(PageValue(web, QStringLiteral("document.compatMode")), QStringLiteral("CSS1Compat"));
-    // Nor is it there for the page's own scripts.
+    // Nor is it left in the document for script on the page to find.
     EXPECT_EQ(PageValue(web, QStringLiteral("String(document.querySelectorAll('meta').length)")),
               QStringLiteral("0"));
 }

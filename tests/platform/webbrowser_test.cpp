@@ -1,6 +1,6 @@
 // The web pane: local pages in GB2312, BIG5 and without a declaration, its
-// document, edit and browse mode, Busy, and the engine's start-up switches and
-// scene graph.
+// document, edit and browse mode (with the page's own scripts never run), Busy,
+// and the engine's start-up switches and scene graph.
 // Every wait is bounded.
 #include "platform/WebBrowser.h"
 
