@@ -201,7 +201,10 @@ TEST_F(InteTest, TheImportedPageReachesNoNetworkAndReadsNoOtherFile) {
     ASSERT_EQ(QFileInfo(elsewhere.path()).absolutePath(), QFileInfo(folder.path()).absolutePath());
     Import(server.Url(QStringLiteral("/p")));
     ASSERT_EQ(th::CurrentFile, (folder.path() + QStringLiteral("/bak.htm")).toStdU16String());
-    EXPECT_TRUE(Wait([&] { return !w.WebBrowser1->Busy(); }, 10000));
+    // The page shows (its text, read as the window's commands read it).
+    EXPECT_TRUE(Wait([&] {
+        return w.WebBrowser1->Document().body().innerText().value_or(QString()).trimmed() == QLatin1String("page");
+    }));
     EXPECT_FALSE(Wait([&] { return server.Connections() > 1; }, 2000));
     EXPECT_EQ(server.Received(), QStringList{QStringLiteral("/p")}) << server.Received().join(' ').toStdString();
     // The script did not run: neither title it would set is there.
