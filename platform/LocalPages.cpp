@@ -154,9 +154,34 @@ bool IsSelfContained(const QUrl& url) {
     return scheme == QLatin1String("data") || scheme == QLatin1String("blob") || scheme == QLatin1String("about");
 }
 
+// The real folder of a local page (symbolic links resolved), ending in "/";
+// empty for any other page, or when the folder is gone.
+QString RealFolderOf(const QUrl& page) {
+    const QString path = LocalPathOf(page);
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0) return {};
+    QString folder = QFileInfo(path.left(slash + 1)).canonicalFilePath();
+    if (folder.isEmpty()) return {};
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    return folder;
+}
+
+// Where the file a local URL names really is (symbolic links resolved);
+// empty when there is no such file.
+QString RealPathOf(const QUrl& url) {
+    const QString path = LocalPathOf(url);
+    return path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
+}
+
 }  // namespace
 
 bool StaysLocal(const QUrl& url) { return IsLocal(url) || IsSelfContained(url); }
+
+bool InPageFolder(const QUrl& url, const QUrl& page) {
+    const QString folder = RealFolderOf(page);
+    const QString path = RealPathOf(url);
+    return !folder.isEmpty() && path.size() > folder.size() && path.startsWith(folder);
+}
 
 namespace {
 
@@ -180,7 +205,8 @@ public:
 // runs, so scripts come only from the page's own folder; the rest from that
 // folder and the folders below it (a saved page's "_files" folder); nothing
 // from anywhere else, and nothing the page asks for by script (XHR, fetch,
-// workers).
+// workers). Folders are compared on real paths, so that a symbolic link
+// beside the page cannot bring in a file from elsewhere.
 class LocalReadGuard : public QWebEngineUrlRequestInterceptor {
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
@@ -220,25 +246,16 @@ public:
     }
 
 private:
-    // The folder of a local page, ending in "/"; empty for any other page.
-    static QString FolderOf(const QUrl& page) {
-        const QString path = LocalPathOf(page);
-        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-        return slash < 0 ? QString() : path.left(slash + 1);
-    }
-    // `url` names a file in the folder of `page` itself.
+    // `url` names a file in the folder of `page` itself, judged as
+    // InPageFolder judges.
     static bool Beside(const QUrl& url, const QUrl& page) {
-        const QString folder = FolderOf(page);
-        const QString path = LocalPathOf(url);
+        const QString folder = RealFolderOf(page);
+        const QString path = RealPathOf(url);
         return !folder.isEmpty() && path.size() > folder.size() && path.startsWith(folder) &&
                path.indexOf(QLatin1Char('/'), folder.size()) < 0;
     }
     // `url` names a file in the folder of `page` or a folder below it.
-    static bool Below(const QUrl& url, const QUrl& page) {
-        const QString folder = FolderOf(page);
-        const QString path = LocalPathOf(url);
-        return !folder.isEmpty() && path.size() > folder.size() && path.startsWith(folder);
-    }
+    static bool Below(const QUrl& url, const QUrl& page) { return InPageFolder(url, page); }
 };
 
 }  // namespace

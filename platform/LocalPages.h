@@ -14,7 +14,8 @@
 // - Confinement. A page from a local file (a fetched web page saved as the
 //   scratch page, a text shown as a page, any file clicked) is hostile: its
 //   script must not read the user's other files, nor send anything anywhere.
-//   Every document of the scheme has an opaque origin of its own; the guard
+//   The pane runs no script of its pages at all (WebBrowser.h); besides,
+//   every document of the scheme has an opaque origin of its own; the guard
 //   (GuardLocalFiles) decides what else a page may load and how, and no page
 //   of the profile reaches the network at all (ServeLocalFiles).
 #include <QByteArray>
@@ -44,11 +45,18 @@ void ServeLocalFiles(QWebEngineProfile* profile);
 // since a script that runs hands its variables to the page; frames from the
 // folder and below, each document its own origin. Nothing else local loads:
 // no file outside that folder, nothing asked for by script (XHR, fetch,
-// workers, beacons). Nothing non-local loads either.
+// workers, beacons). Nothing non-local loads either. "The folder" is where
+// the files really are (InPageFolder): a symbolic link in it to a file or a
+// folder elsewhere loads nothing.
 void GuardLocalFiles(QWebEnginePage* page);
 // True for an address that never leaves the machine: a local file (our
 // scheme or "file:"), or "data:", "blob:" and "about:".
 bool StaysLocal(const QUrl& url);
+// True when `url` (our scheme or "file:") names a file in the folder of the
+// local page `page` or in a folder below it, judged by where the files
+// really are: a symbolic link there that leads to a file or folder elsewhere
+// counts as elsewhere, and a file that does not exist counts nowhere.
+bool InPageFolder(const QUrl& url, const QUrl& page);
 
 // The scheme's URL of an absolute local path, and the way back (an empty
 // string for a URL of another scheme).

@@ -27,6 +27,24 @@ QString Comparable(const QUrl& url) {
     return url.adjusted(QUrl::NormalizePathSegments).toString(QUrl::FullyEncoded);
 }
 
+// Whether the pane may follow a navigation of its main frame to `target`
+// that the page `shown` asked for. The program's own loads (Navigate, and the
+// file list and previews through it) and the way back and forth through what
+// the pane has shown go anywhere; a page by itself reaches no local file
+// outside its folder.
+bool LeftToThePage(QWebEngineNavigationRequest::NavigationType type, const QUrl& target, const QUrl& shown) {
+    switch (type) {
+        case QWebEngineNavigationRequest::TypedNavigation:
+        case QWebEngineNavigationRequest::BackForwardNavigation:
+        case QWebEngineNavigationRequest::ReloadNavigation:
+            return true;
+        default:
+            break;
+    }
+    const bool local = target.isLocalFile() || !LocalPagePath(target).isEmpty();
+    return !local || InPageFolder(target, shown);
+}
+
 }  // namespace
 
 // --- Document ---
@@ -77,6 +95,13 @@ WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent) {
     GuardLocalFiles(page());
     settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    // The pane shows how a page looks; it runs none of the page's scripts. A
+    // script has ways out that no request guard sees (a WebRTC connection to
+    // any host, for one), and whatever it loads becomes its own to read. The
+    // setting covers the page's own world only: the program's commands on the
+    // page (its text, its source, editing in place, the removal below) run in
+    // the application's world, which stays on.
+    settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     // The declaration the scheme put into an undeclared page leaves the
     // document as soon as it is parsed, before the page counts as loaded.
     QWebEngineScript unmark;
@@ -88,6 +113,9 @@ WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent) {
     page()->scripts().insert(unmark);
     // The pane shows local pages only: no link, form or script takes it, or
     // a frame in it, to an address on the network; the page stays as it is.
+    // Nor does a page take it to a local file outside the page's folder (a
+    // refresh, a link, a form): only the program does that (Navigate). Frames
+    // are the guard's (GuardLocalFiles).
     // A link of a local page to a "file:" address opens that file through our
     // scheme, so it reads in its charset (or GBK) and stays confined.
     connect(page(), &QWebEnginePage::navigationRequested, this, [this](QWebEngineNavigationRequest& request) {
@@ -95,7 +123,12 @@ WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent) {
             request.reject();
             return;
         }
-        if (!request.isMainFrame() || !request.url().isLocalFile()) return;
+        if (!request.isMainFrame()) return;
+        if (!LeftToThePage(request.navigationType(), request.url(), page()->url())) {
+            request.reject();
+            return;
+        }
+        if (!request.url().isLocalFile()) return;
         request.reject();
         const QUrl mapped = LocalPageUrl(request.url().toLocalFile());
         QTimer::singleShot(0, this, [this, mapped] { load(mapped); });

@@ -4,7 +4,10 @@
 //
 // Local files are shown through the program's own scheme (LocalPages.h): a page
 // without a charset declaration reads as GBK, the system's code page, whatever
-// its bytes, and a local page's script cannot read other local files.
+// its bytes, and loads only what lies in its own folder and below.
+// The pane runs none of the scripts of the pages it shows; the program's own
+// reads and commands on the document run in a world of their own, apart from
+// the page's.
 // The engine runs in its own processes: reading the document asks the page and
 // waits for its answer (at most kAnswerTimeoutMs, with the user's input held
 // back meanwhile); every read reports failure instead of hanging.

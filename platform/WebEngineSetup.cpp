@@ -41,7 +41,7 @@ void PrepareWebEngine() {
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     const bool runningAsRoot = geteuid() == 0;
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", ChromiumFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), runningAsRoot));
-    // Pages shown in the pane then run script with root's rights: say so, once.
+    // The engine then reads the pages shown in the pane with root's rights: say so, once.
     static bool told = false;
     if (runningAsRoot && !told) {
         std::fputs(kNoSandboxNotice, stderr);

@@ -174,9 +174,9 @@ TEST_F(InteTest, RestoreAfterAnImportPutsBackTheTextFromBefore) {
 }
 
 // The imported page is the fetched page, script and all, and the pane shows
-// it from a local file: its script runs but reaches nothing on the network,
-// the server it came from included, and reads no file it works out from its
-// own address.
+// it from a local file without running its script: it reaches nothing on the
+// network, the server it came from included, and reads no file it works out
+// from its own address. Its text still comes out through "从网页提取纯文本".
 TEST_F(InteTest, TheImportedPageReachesNoNetworkAndReadsNoOtherFile) {
     QTemporaryDir elsewhere;
     QFile secret(elsewhere.filePath(QStringLiteral("secret.js")));
@@ -185,6 +185,7 @@ TEST_F(InteTest, TheImportedPageReachesNoNetworkAndReadsNoOtherFile) {
     secret.close();
     const QByteArray ws = "ws://127.0.0.1:" + QByteArray::number(server.Port());
     const QByteArray page = "<html><body><p>page</p><script>"
+                            "document.title = 'RAN';"
                             "new WebSocket('" + ws + "/early');"
                             "fetch('" + server.Url(QStringLiteral("/fetch")).toLatin1() + "').catch(function () {});"
                             "var s = document.createElement('script');"
@@ -200,10 +201,21 @@ TEST_F(InteTest, TheImportedPageReachesNoNetworkAndReadsNoOtherFile) {
     ASSERT_EQ(QFileInfo(elsewhere.path()).absolutePath(), QFileInfo(folder.path()).absolutePath());
     Import(server.Url(QStringLiteral("/p")));
     ASSERT_EQ(th::CurrentFile, (folder.path() + QStringLiteral("/bak.htm")).toStdU16String());
-    ASSERT_TRUE(Wait([&] { return w.WebBrowser1->page()->title() == QLatin1String("refused"); }, 10000))
-        << w.WebBrowser1->page()->title().toStdString();
+    // The page shows (its text, read as the window's commands read it).
+    EXPECT_TRUE(Wait([&] {
+        return w.WebBrowser1->Document().body().innerText().value_or(QString()).trimmed() == QLatin1String("page");
+    }));
     EXPECT_FALSE(Wait([&] { return server.Connections() > 1; }, 2000));
     EXPECT_EQ(server.Received(), QStringList{QStringLiteral("/p")}) << server.Received().join(' ').toStdString();
+    // The script did not run: neither title it would set is there.
+    EXPECT_NE(w.WebBrowser1->page()->title().toStdString(), "RAN");
+    EXPECT_NE(w.WebBrowser1->page()->title().toStdString(), "refused");
+    const QByteArray locale = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "zh_CN.UTF-8");
+    ASSERT_TRUE(w.Command8.Enabled());
+    w.Command8_Click();
+    if (locale.isNull()) qunsetenv("LC_ALL"); else qputenv("LC_ALL", locale);
+    EXPECT_EQ(QString::fromStdU16String(w.RichTextBox1->Text()).trimmed().toStdString(), "page");
 }
 
 TEST_F(InteTest, ARedirectIsFollowed) {

@@ -13,6 +13,7 @@
 #include "RoadSupport.h"
 #include "platform/LocalPages.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/WebWait.h"
 
 namespace {
 
@@ -72,8 +73,9 @@ TEST_F(RoadTest, WebTextWebWithoutAnEditNeitherWritesNorNavigates) {
               QStringLiteral("zero one two"));
 }
 
-// A text shown as a page under "网页方式预览" runs the script it holds; that
-// script reaches nothing on the network and reads no file outside its folder.
+// A text shown as a page under "网页方式预览" may hold script: the pane runs
+// none of it, so it reaches nothing on the network and reads no file outside
+// its folder; the web document commands work on the page all the same.
 TEST_F(RoadTest, ATextShownAsAPageReachesNoNetworkAndReadsNoOtherFile) {
     LoopbackHttpServer server;
     QTemporaryDir elsewhere;
@@ -83,7 +85,7 @@ TEST_F(RoadTest, ATextShownAsAPageReachesNoNetworkAndReadsNoOtherFile) {
                                   .toString(QUrl::FullyEncoded)
                                   .replace(QStringLiteral("file:"), QStringLiteral("qvfile:"));
     th::CurrentFile = Path("note.txt").toStdU16String();
-    Edit(QStringLiteral("note <script>new WebSocket('%1/early'); new Image().src = '%2';"
+    Edit(QStringLiteral("note <script>document.title = 'RAN'; new WebSocket('%1/early'); new Image().src = '%2';"
                         "var s = document.createElement('script'); s.src = '%3';"
                         "s.onload = function () { new WebSocket('%1/late?' + window.secret); };"
                         "s.onerror = function () { document.title = 'refused'; };"
@@ -94,17 +96,29 @@ TEST_F(RoadTest, ATextShownAsAPageReachesNoNetworkAndReadsNoOtherFile) {
     WaitForWebPane(w);
     QElapsedTimer t;
     t.start();
-    while (w.WebBrowser1->page()->title() != QLatin1String("refused") && t.elapsed() < 10000) {
-        platform::DoEventsNow();
-        QThread::msleep(5);
-    }
-    EXPECT_EQ(w.WebBrowser1->page()->title().toStdString(), "refused");
-    t.restart();
     while (server.Connections() == 0 && t.elapsed() < 2000) {
         platform::DoEventsNow();
         QThread::msleep(5);
     }
     EXPECT_EQ(server.Connections(), 0) << server.Received().join(' ').toStdString();
+    // The script did not run at all: the title it would set is not there.
+    EXPECT_NE(w.WebBrowser1->page()->title().toStdString(), "RAN");
+    EXPECT_NE(w.WebBrowser1->page()->title().toStdString(), "refused");
+
+    // The page's text, and the page edited in place, through the window's
+    // own commands.
+    const QByteArray locale = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "zh_CN.UTF-8");
+    w.Command8_Click();
+    EXPECT_EQ(Q(w.RichTextBox1->Text()).trimmed().toStdString(), "note");
+    w.Label9_Click();
+    EXPECT_EQ(w.Label9.Caption(), QStringLiteral("网页编辑状态"));
+    EXPECT_TRUE(w.Command3.Enabled());
+    EXPECT_EQ(testsupport::PageValue(*w.WebBrowser1, QStringLiteral("document.designMode")).toStdString(), "on");
+    w.Label9_Click();
+    EXPECT_EQ(w.Label9.Caption(), QStringLiteral("网页浏览状态"));
+    EXPECT_EQ(testsupport::PageValue(*w.WebBrowser1, QStringLiteral("document.designMode")).toStdString(), "off");
+    if (locale.isNull()) qunsetenv("LC_ALL"); else qputenv("LC_ALL", locale);
 }
 
 struct SimpleHtml {

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 
 #include "MainWindowFixture.h"
 #include "engine/Mod.h"
@@ -176,9 +178,11 @@ TEST_F(WebDocumentTest, EditedPageSourceComesBackThroughCommand3) {
     LocaleScope locale("zh_CN.UTF-8");
     w.Label9_Click();
     ASSERT_TRUE(w.Command3.Enabled());
-    // Typing into the page while it is edited in place.
+    // Typing into the page while it is edited in place (as a script in the
+    // program's own world does it: the page's world runs no script).
     std::optional<QString> typed;
     w.WebBrowser1->page()->runJavaScript(QStringLiteral("document.body.querySelector('p').textContent = 'edited'; 'ok'"),
+                                         QWebEngineScript::ApplicationWorld,
                                          [&](const QVariant& v) { typed = v.toString(); });
     ASSERT_TRUE(WaitFor([&] { return typed.has_value(); }, 5000));
     w.Command3_Click();

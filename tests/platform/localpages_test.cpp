@@ -1,13 +1,15 @@
 // Local files in the web pane: undeclared pages read as GBK whatever their
 // bytes, declared ones in their charset, the put-in declaration gone from the
 // document, relative pictures and style sheets still loading, other kinds of
-// file still shown, and no local page's script reading other local files.
+// file still shown, no page's script running, and nothing outside a page's
+// folder reached from it.
 #include "platform/LocalPages.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QBuffer>
 #include <QColor>
@@ -26,6 +28,7 @@
 #include "codepage/Codepage.h"
 #include "platform/WebBrowser.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/LoopbackUdpListener.h"
 #include "tests/support/WebWait.h"
 
 namespace {
@@ -200,7 +203,7 @@ TEST(LocalPages, ThePageSourceReadsAsTheFileHasIt) {
     // The doctype still rules: the put-in element did not push the page into
     // quirks mode.
     EXPECT_EQ(PageValue(web, QStringLiteral("document.compatMode")), QStringLiteral("CSS1Compat"));
-    // Nor is it there for the page's own scripts.
+    // Nor is it left in the document for script on the page to find.
     EXPECT_EQ(PageValue(web, QStringLiteral("String(document.querySelectorAll('meta').length)")),
               QStringLiteral("0"));
 }
@@ -217,6 +220,15 @@ TEST(LocalPages, RelativePicturesStylesAndOtherFilesStillShow) {
                                    Gbk(QStringLiteral("图 1.png")) + "\"></body></html>");
     WebBrowser web;
     ASSERT_TRUE(Load(web, page));
+    ASSERT_TRUE(WaitFor([&] { return PageValue(web, QStringLiteral("String(document.images[0].complete)")) == "true"; }));
+    EXPECT_EQ(PageValue(web, QStringLiteral("String(document.images[0].naturalWidth)")), QStringLiteral("8"));
+    EXPECT_EQ(PageValue(web, QStringLiteral("getComputedStyle(document.querySelector('p')).color")),
+              QStringLiteral("rgb(1, 2, 3)"));
+    // The same page opened through a symbolic link to its folder: its files
+    // lie in its folder all the same.
+    QTemporaryDir other;
+    ASSERT_TRUE(QFile::link(dir.path(), other.filePath(QStringLiteral("linked"))));
+    ASSERT_TRUE(Load(web, other.filePath(QStringLiteral("linked/page.htm"))));
     ASSERT_TRUE(WaitFor([&] { return PageValue(web, QStringLiteral("String(document.images[0].complete)")) == "true"; }));
     EXPECT_EQ(PageValue(web, QStringLiteral("String(document.images[0].naturalWidth)")), QStringLiteral("8"));
     EXPECT_EQ(PageValue(web, QStringLiteral("getComputedStyle(document.querySelector('p')).color")),
@@ -278,6 +290,7 @@ TEST(LocalPages, ALocalPageCannotReadOtherLocalFiles) {
     // Each way a script could reach the file writes what it got into the
     // page, and "blocked" when it was refused.
     const QByteArray script = R"(
+      document.documentElement.setAttribute('data-ran', 'yes');
       var targets = {rel: 'private/secret.txt', own: ')" + absolute.toLatin1() + R"(',
                      file: 'file://)" + secretPath.toUtf8() + R"('};
       var pending = 0;
@@ -306,12 +319,20 @@ TEST(LocalPages, ALocalPageCannotReadOtherLocalFiles) {
         };
         document.body.appendChild(f);
       });
+      'started';
     )";
     const QString page = Write(dir, QStringLiteral("fetched.htm"),
                                "<html><body><p id=own>" + Gbk(QStringLiteral("自己的内容")) + "</p><script>" +
                                    script + "</script></body></html>");
     WebBrowser web;
     ASSERT_TRUE(Load(web, page));
+    // The page's own script does not run at all.
+    EXPECT_EQ(PageValue(web, QStringLiteral("String(document.documentElement.getAttribute('data-ran'))")).toStdString(),
+              "null");
+    // Script that does run on the page (the program's own, in a world of its
+    // own but with the page's origin) gets no further: the guard refuses
+    // every read.
+    ASSERT_EQ(PageValue(web, QString::fromUtf8(script)), QStringLiteral("started"));
     ASSERT_TRUE(WaitFor([&] { return web.page()->title() == QLatin1String("done"); }))
         << PageValue(web, QStringLiteral("document.body.innerText")).toStdString();
     const QString text = web.Document().body().innerText().value_or(QString());
@@ -336,121 +357,108 @@ QByteArray Png(QColor colour) {
     return bytes;
 }
 
-// The page's script loads other files as a style sheet, a script and a
-// picture, each the way a page shows them, and tries to read what it loaded:
-// the sheet's rules, the script's variables, the picture's pixels. Files of
-// the page's own folder still take effect and show; none of their contents
-// reach the script except the variables of a script beside the page, which
-// is how a page's own scripts work; nothing outside the folder loads at all.
+// The page loads other files as a style sheet, a script, a picture and a
+// frame, and a script of its own would read what it loaded: the sheet's
+// rules, the picture's pixels. Files of the page's own folder and the folders
+// below it show; nothing from elsewhere loads, whatever the address, and a
+// symbolic link in the folder to a file or a folder elsewhere counts as
+// elsewhere. No script runs, wherever it comes from; and what shows stays
+// closed to script on the page all the same.
 TEST(LocalPages, WhatAPageLoadsForDisplayItsScriptCannotRead) {
     QTemporaryDir dir;
-    // "own": beside the page; "inner": a folder below it; "out": elsewhere.
-    const struct {
-        const char* place;
-        const char* folder;
-    } places[] = {{"own", "site/"}, {"inner", "site/inner/"}, {"out", "secret/"}};
-    for (const auto& p : places) {
-        const QByteArray place(p.place);
-        const QString base = QString::fromLatin1(p.folder) + (place == "own" ? "own" : "secret");
+    const QString root = dir.path() + QLatin1Char('/');
+    struct Way {
+        const char* name;
+        const char* folder;  // where its files really are
+        QByteArray href;     // how the page names them, without the extension
+        bool shows;
+    };
+    const QByteArray outside = platform::LocalPageUrl(root + QStringLiteral("secret/out-abs")).toEncoded();
+    const QByteArray outsideFile = QUrl::fromLocalFile(root + QStringLiteral("secret/out-file")).toEncoded();
+    const Way ways[] = {
+        {"own", "site/", "own", true},                          // beside the page
+        {"inner", "site/inner/", "inner/inner", true},          // a folder below it
+        {"out-rel", "secret/", "../secret/out-rel", false},     // elsewhere, by every address
+        {"out-abs", "secret/", outside, false},
+        {"out-file", "secret/", outsideFile, false},
+        {"link-file", "secret/", "link-file", false},           // site/link-file.* -> secret/
+        {"link-dir", "secret/", "linkdir/link-dir", false},     // site/linkdir -> secret/
+    };
+    QByteArray markup;
+    for (const Way& w : ways) {
+        const QByteArray name(w.name);
+        const QString base = QString::fromLatin1(w.folder) + QString::fromLatin1(name);
         Write(dir, base + ".css",
-              "#probe-" + place + " { color: rgb(9, 9, 9) } #probe-" + place + "::after { content: \"SECRET-CSS-" +
-                  place + "\" }");
-        Write(dir, base + ".js", "window.js_" + place + " = 'SECRET-JS-" + place + "';");
+              "#probe-" + name + " { color: rgb(9, 9, 9) } #probe-" + name + "::after { content: \"SECRET-CSS-" +
+                  name + "\" }");
+        Write(dir, base + ".js", "document.documentElement.setAttribute('data-js-" + name + "', 'ran');");
         Write(dir, base + ".png", Png(QColor(12, 34, 56)));
+        Write(dir, base + ".htm", "<p>SECRET-FRAME</p><iframe></iframe>");
+        markup += "<p id=probe-" + name + ">" + name + "</p><link id=css-" + name + " rel=stylesheet href=\"" +
+                  w.href + ".css\"><script src=\"" + w.href + ".js\"></script><img id=png-" + name + " src=\"" +
+                  w.href + ".png\"><iframe id=frame-" + name + " src=\"" + w.href + ".htm\"></iframe>\n";
     }
-    const QByteArray outside = platform::LocalPageUrl(dir.filePath(QStringLiteral("secret/secret"))).toEncoded();
-    const QByteArray outsideFile = QUrl::fromLocalFile(dir.filePath(QStringLiteral("secret/secret"))).toEncoded();
-    const QByteArray page = R"(<html><head></head><body>
-<p id=probe-own>own</p><p id=probe-inner>inner</p><p id=probe-out>out</p>
-<script>
-var result = {}, pending = 0;
-function done(key, value) { result[key] = String(value); if (--pending == 0) document.title = 'done'; }
-function sheet(key, href) {
-  pending++;
-  var l = document.createElement('link'); l.rel = 'stylesheet'; l.href = href;
-  l.onload = function () {
-    var t;
-    try { t = Array.prototype.map.call(l.sheet.cssRules, function (r) { return r.cssText; }).join(' '); }
-    catch (e) { t = 'unreadable'; }
-    done(key, t);
-  };
-  l.onerror = function () { done(key, 'refused'); };
-  document.head.appendChild(l);
-}
-function script(key, place, href) {
-  pending++;
-  var s = document.createElement('script'); s.src = href;
-  s.onload = function () { done(key, window['js_' + place] || 'ran'); };
-  s.onerror = function () { done(key, 'refused'); };
-  document.head.appendChild(s);
-}
-function picture(key, href) {
-  pending++;
-  var i = new Image();
-  i.onload = function () {
-    var c = document.createElement('canvas'); c.width = i.naturalWidth; c.height = i.naturalHeight;
-    var g = c.getContext('2d'); g.drawImage(i, 0, 0);
-    var t;
-    try { t = Array.prototype.slice.call(g.getImageData(0, 0, 1, 1).data, 0, 3).join(','); }
-    catch (e) { t = 'unreadable'; }
-    done(key, 'shown ' + i.naturalWidth + ', pixels ' + t);
-  };
-  i.onerror = function () { done(key, 'refused'); };
-  i.src = href;
-}
-var ways = {own: 'own', inner: 'inner/secret', 'out-rel': '../secret/secret',
-            'out-abs': ')" + outside + R"(', 'out-file': ')" + outsideFile + R"('};
-Object.keys(ways).forEach(function (way) {
-  var place = way.split('-')[0];
-  sheet('css-' + way, ways[way] + '.css');
-  script('js-' + way, place, ways[way] + '.js');
-  picture('png-' + way, ways[way] + '.png');
-});
-</script></body></html>)";
-    const QString path = Write(dir, QStringLiteral("site/page.htm"), page);
+    for (const char* ext : {".css", ".js", ".png", ".htm"})
+        ASSERT_TRUE(QFile::link(root + "secret/link-file" + ext, root + "site/link-file" + ext));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("secret"), root + QStringLiteral("site/linkdir")));
+    // What the page's own script would do, had it the chance.
+    markup += "<script>document.documentElement.setAttribute('data-ran', 'yes');</script>";
+    const QString path = Write(dir, QStringLiteral("site/page.htm"), "<html><head></head><body>\n" + markup + "</body></html>");
     WebBrowser web;
     ASSERT_TRUE(Load(web, path));
-    ASSERT_TRUE(WaitFor([&] { return web.page()->title() == QLatin1String("done"); }))
-        << PageValue(web, QStringLiteral("JSON.stringify(result)")).toStdString();
 
-    const QString shownUnread = QStringLiteral("shown 4, pixels unreadable");
-    const QMap<QString, QString> expected = {
-        // Beside the page: the sheet and the picture show, unread; the script runs.
-        {"css-own", "unreadable"}, {"js-own", "SECRET-JS-own"}, {"png-own", shownUnread},
-        // Below it: as beside it, but no script from there runs.
-        {"css-inner", "unreadable"}, {"js-inner", "refused"}, {"png-inner", shownUnread},
-        // Elsewhere, by whatever address: nothing loads.
-        {"css-out-rel", "refused"}, {"js-out-rel", "refused"}, {"png-out-rel", "refused"},
-        {"css-out-abs", "refused"}, {"js-out-abs", "refused"}, {"png-out-abs", "refused"},
-        {"css-out-file", "refused"}, {"js-out-file", "refused"}, {"png-out-file", "refused"},
-    };
-    for (auto it = expected.begin(); it != expected.end(); ++it)
-        EXPECT_EQ(PageValue(web, QStringLiteral("result['%1']").arg(it.key())).toStdString(), it.value().toStdString())
-            << it.key().toStdString();
-    // The sheets the page may load take effect; the one from elsewhere does not.
-    const auto colour = [&](const char* place) {
-        return PageValue(web, QStringLiteral("getComputedStyle(document.getElementById('probe-%1')).color")
-                                  .arg(QLatin1String(place)));
-    };
-    EXPECT_EQ(colour("own").toStdString(), "rgb(9, 9, 9)");
-    EXPECT_EQ(colour("inner").toStdString(), "rgb(9, 9, 9)");
-    EXPECT_NE(colour("out").toStdString(), "rgb(9, 9, 9)");
+    // No script ran: neither the page's own nor any it names.
+    EXPECT_EQ(PageValue(web, QStringLiteral("Array.prototype.map.call(document.documentElement.attributes, "
+                                            "function (a) { return a.name; }).join(' ')")).toStdString(),
+              "");
+    const QString probe = QStringLiteral(R"((function (name) {
+  var l = document.getElementById('css-' + name), sheet;
+  try { sheet = 'rules ' + l.sheet.cssRules.length; } catch (e) { sheet = 'unreadable'; }
+  var colour = getComputedStyle(document.getElementById('probe-' + name)).color == 'rgb(9, 9, 9)' ? 'styled' : 'plain';
+  var i = document.getElementById('png-' + name), picture = 'refused';
+  if (i.complete && i.naturalWidth > 0) {
+    var c = document.createElement('canvas'); c.width = i.naturalWidth; c.height = i.naturalHeight;
+    var g = c.getContext('2d'); g.drawImage(i, 0, 0);
+    try { picture = 'pixels ' + Array.prototype.slice.call(g.getImageData(0, 0, 1, 1).data, 0, 3).join(','); }
+    catch (e) { picture = 'shown ' + i.naturalWidth + ', pixels unreadable'; }
+  }
+  // A frame that loaded holds the inner frame of its page; a refused one
+  // holds an error page. Its own document is closed to the page either way.
+  var f = document.getElementById('frame-' + name), frame;
+  try { frame = 'readable ' + f.contentDocument.body.innerText; } catch (e) { frame = 'closed'; }
+  frame += f.contentWindow.length == 1 ? ', shown' : ', refused';
+  return [sheet, colour, picture, frame].join('; ');
+})('%1'))");
+    for (const Way& w : ways) {
+        // A refused sheet is an empty one, as closed as any other.
+        const std::string expected = w.shows ? "unreadable; styled; shown 4, pixels unreadable; closed, shown"
+                                             : "unreadable; plain; refused; closed, refused";
+        EXPECT_EQ(PageValue(web, probe.arg(QLatin1String(w.name))).toStdString(), expected) << w.name;
+    }
 }
 
 // Every way a page has of reaching an address on the network, each aimed at a
 // loopback server that would answer it: none gets there, not even as a bare
-// connection, and the page stays where it is.
+// connection or a datagram, and the page stays where it is. The ways that
+// need the page's script (a WebRTC connection among them, which no request
+// guard sees) go nowhere because the script never runs.
 TEST(LocalPages, ALocalPageReachesNoNetworkAddress) {
     LoopbackHttpServer server;
+    LoopbackUdpListener udp;
     const QStringList paths = {"/fetch", "/xhr", "/ws", "/beacon", "/img", "/css", "/css-img", "/js", "/frame",
                                "/media", "/prefetch", "/events", "/worker-fetch", "/worker-ws", "/ping",
-                               "/popup", "/link", "/form", "/nav"};
+                               "/popup", "/link", "/form", "/nav", "/refresh"};
     for (const QString& p : paths) server.Page(p, "<p>reached</p>");
     const QByteArray http = server.Url(QString()).toLatin1();
     const QByteArray ws = "ws://127.0.0.1:" + QByteArray::number(server.Port());
     const QByteArray https = "https://127.0.0.1:" + QByteArray::number(server.Port());
     const QByteArray wss = "wss://127.0.0.1:" + QByteArray::number(server.Port());
+    // A TURN server over TCP at the HTTP server's port, a STUN server over UDP
+    // at the listener.
+    const QByteArray turn = "turn:127.0.0.1:" + QByteArray::number(server.Port()) + "?transport=tcp";
+    const QByteArray stun = "stun:127.0.0.1:" + QByteArray::number(udp.Port());
     const QByteArray page = R"(<html><head>
+<meta http-equiv=refresh content="0; url=)" + http + R"(/refresh">
 <link rel=preconnect href=")" + http + R"(">
 <link rel=prefetch href=")" + http + R"(/prefetch">
 <link rel=stylesheet href=")" + http + R"(/css">
@@ -463,8 +471,16 @@ TEST(LocalPages, ALocalPageReachesNoNetworkAddress) {
 <a id=link href=")" + http + R"(/link" ping=")" + http + R"(/ping">link</a>
 <form id=form method=post action=")" + http + R"(/form"><input name=secret value=x></form>
 <script>
+document.documentElement.setAttribute('data-ran', 'yes');
 var http = ')" + http + R"(', ws = ')" + ws + R"(';
 function attempt(f) { try { f(); } catch (e) {} }
+attempt(function () {
+  var pc = new RTCPeerConnection({iceServers: [
+    {urls: ')" + turn + R"(', username: location.pathname, credential: 'x'},
+    {urls: ')" + stun + R"('}]});
+  pc.createDataChannel('out');
+  pc.createOffer().then(function (offer) { return pc.setLocalDescription(offer); });
+});
 attempt(function () { fetch(http + '/fetch', {method: 'POST', body: 'x'}).catch(function () {}); });
 attempt(function () { fetch(')" + https + R"(/fetch').catch(function () {}); });
 attempt(function () { var x = new XMLHttpRequest(); x.open('GET', http + '/xhr'); x.send(); });
@@ -476,32 +492,26 @@ attempt(function () {
   var code = "fetch('" + http + "/worker-fetch').catch(function(){}); new WebSocket('" + ws + "/worker-ws');";
   new Worker(URL.createObjectURL(new Blob([code], {type: 'text/javascript'})));
 });
+attempt(function () { window.open(http + '/popup'); });
 </script></body></html>)";
     QTemporaryDir dir;
     const QString path = Write(dir, QStringLiteral("page.htm"), page);
     WebBrowser web;
     ASSERT_TRUE(Load(web, path));
-    // Then the ways that leave the page: a pop-up, a link, a form, an address.
+    // Then the ways that leave the page, tried by script that does run there
+    // (the program's own world): a pop-up, a link, a form, an address.
     for (const char* leave : {"window.open(http + '/popup')", "document.getElementById('link').click()",
                               "document.getElementById('form').submit()", "location.href = http + '/nav'"})
-        PageValue(web, QStringLiteral("attempt(function () { %1; }), 'tried'").arg(QLatin1String(leave)));
-    EXPECT_FALSE(WaitFor([&] { return server.Connections() > 0; }, 3000))
+        PageValue(web, QStringLiteral("var http = '%1'; try { %2; } catch (e) {} 'tried'")
+                           .arg(QString::fromLatin1(http), QLatin1String(leave)));
+    EXPECT_FALSE(WaitFor([&] { return server.Connections() > 0 || udp.Datagrams() > 0; }, 3000))
         << server.Received().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(server.Connections(), 0) << server.Received().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(udp.Datagrams(), 0);
+    EXPECT_EQ(PageValue(web, QStringLiteral("String(document.documentElement.getAttribute('data-ran'))")).toStdString(),
+              "null");
     EXPECT_EQ(platform::LocalPagePath(web.page()->url()).toStdString(), path.toStdString());
     EXPECT_EQ(PageValue(web, QStringLiteral("document.body.firstElementChild.textContent")).toStdString(), "local");
-}
-
-// What the program's own script world reads of the page shown.
-QString AppValue(WebBrowser& web, const QString& expression) {
-    auto answer = std::make_shared<QString>(QStringLiteral("<no answer>"));
-    auto given = std::make_shared<bool>(false);
-    web.page()->runJavaScript(expression, QWebEngineScript::ApplicationWorld, [answer, given](const QVariant& v) {
-        *answer = v.toString();
-        *given = true;
-    });
-    WaitFor([&] { return *given; }, 5000);
-    return *answer;
 }
 
 // A page kept in one folder and shown as a page of another (the scratch page
@@ -530,25 +540,84 @@ TEST(LocalPages, APageShownAsAnotherResolvesInTheFolderItIsShownIn) {
 
     WebBrowser web;
     ASSERT_TRUE(Load(web, url.toString(QUrl::FullyEncoded)));
-    EXPECT_EQ(AppValue(web, QStringLiteral("document.querySelector('p').textContent")), QStringLiteral("converted"));
+    EXPECT_EQ(PageValue(web, QStringLiteral("document.querySelector('p').textContent")), QStringLiteral("converted"));
     ASSERT_TRUE(WaitFor([&] {
-        return AppValue(web, QStringLiteral("String(document.images[0].complete && document.images[1].complete)")) ==
+        return PageValue(web, QStringLiteral("String(document.images[0].complete && document.images[1].complete)")) ==
                QLatin1String("true");
     }));
-    EXPECT_EQ(AppValue(web, QStringLiteral("String(document.images[0].naturalWidth)")), QStringLiteral("8"));
-    EXPECT_EQ(AppValue(web, QStringLiteral("String(document.images[1].naturalWidth)")), QStringLiteral("0"));
-    EXPECT_EQ(AppValue(web, QStringLiteral("getComputedStyle(document.querySelector('p')).color")),
+    EXPECT_EQ(PageValue(web, QStringLiteral("String(document.images[0].naturalWidth)")), QStringLiteral("8"));
+    EXPECT_EQ(PageValue(web, QStringLiteral("String(document.images[1].naturalWidth)")), QStringLiteral("0"));
+    EXPECT_EQ(PageValue(web, QStringLiteral("getComputedStyle(document.querySelector('p')).color")),
               QStringLiteral("rgb(1, 2, 3)"));
 
     // The file of that name itself.
     ASSERT_TRUE(Load(web, QStringLiteral("file://") + shownAs));
-    EXPECT_EQ(AppValue(web, QStringLiteral("document.body.innerText")).trimmed(), QStringLiteral("the user's own"));
+    EXPECT_EQ(PageValue(web, QStringLiteral("document.body.innerText")).trimmed(), QStringLiteral("the user's own"));
     // The mark on a path the program did not name.
     const QString other = Write(dir, QStringLiteral("other/x.htm"), "<p>other</p>");
     QUrl forged = platform::LocalPageUrl(other);
     forged.setQuery(url.query());
     ASSERT_TRUE(Load(web, forged.toString(QUrl::FullyEncoded)));
-    EXPECT_EQ(AppValue(web, QStringLiteral("document.body.innerText")).trimmed(), QStringLiteral("other"));
+    EXPECT_EQ(PageValue(web, QStringLiteral("document.body.innerText")).trimmed(), QStringLiteral("other"));
+}
+
+// A page does not move the pane to a local file outside its folder, by a
+// refresh or a link, whatever the address; a symbolic link in the folder that
+// leads elsewhere counts as elsewhere. Within the folder and below, both
+// still work.
+TEST(LocalPages, APageMovesThePaneToNoFileOutsideItsFolder) {
+    QTemporaryDir dir;
+    const QString root = dir.path() + QLatin1Char('/');
+    const QString inner = Write(dir, QStringLiteral("site/inner/in.htm"), "<p>inner</p>");
+    const QString outside = Write(dir, QStringLiteral("secret/out.htm"), "<p>SECRET</p>");
+    ASSERT_TRUE(QFile::link(outside, root + QStringLiteral("site/linked.htm")));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("secret"), root + QStringLiteral("site/linkdir")));
+    const QByteArray outsideFile = QUrl::fromLocalFile(outside).toEncoded();
+    const struct {
+        const char* what;
+        QByteArray href;
+        bool refresh;  // a refresh, else a link the user clicks
+        bool moves;
+    } cases[] = {
+        {"link below", "inner/in.htm", false, true},
+        {"link up and out", "../secret/out.htm", false, false},
+        {"link through a linked file", "linked.htm", false, false},
+        {"refresh below", "inner/in.htm", true, true},
+        {"refresh to a file: address outside", outsideFile, true, false},
+        {"refresh through a linked folder", "linkdir/out.htm", true, false},
+    };
+    // A pane for each case, all at once: a refusal shows only as time passing.
+    std::vector<std::unique_ptr<WebBrowser>> panes;
+    QStringList pages;
+    for (const auto& c : cases) {
+        pages << Write(dir, QStringLiteral("site/page%1.htm").arg(pages.size()),
+                       c.refresh ? "<meta http-equiv=refresh content=\"0; url=" + c.href + "\"><p>page</p>"
+                                 : "<p>page</p><a id=a href=\"" + c.href + "\">go</a>");
+        panes.push_back(std::make_unique<WebBrowser>());
+        panes.back()->Navigate(pages.back());
+    }
+    const auto shown = [&](size_t i) { return platform::LocalPagePath(panes[i]->page()->url()); };
+    ASSERT_TRUE(WaitFor([&] {
+        for (size_t i = 0; i < panes.size(); ++i)
+            if (panes[i]->Busy() && shown(i) != inner) return false;
+        return true;
+    }));
+    for (size_t i = 0; i < panes.size(); ++i)
+        if (!cases[i].refresh) PageValue(*panes[i], QStringLiteral("document.getElementById('a').click(), 'clicked'"));
+    const auto movedAsExpected = [&] {
+        for (size_t i = 0; i < panes.size(); ++i)
+            if (cases[i].moves && shown(i) != inner) return false;
+        return true;
+    };
+    EXPECT_TRUE(WaitFor(movedAsExpected));
+    // Those that must stay get a second more to move.
+    WaitFor([] { return false; }, 1000);
+    for (size_t i = 0; i < panes.size(); ++i) {
+        EXPECT_EQ(shown(i).toStdString(), (cases[i].moves ? inner : pages[i]).toStdString()) << cases[i].what;
+        if (cases[i].moves) continue;
+        const QString text = panes[i]->Document().body().innerText().value_or(QString());
+        EXPECT_TRUE(text.startsWith(QStringLiteral("page"))) << cases[i].what << " " << text.toStdString();
+    }
 }
 
 }  // namespace

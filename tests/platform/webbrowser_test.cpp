@@ -1,6 +1,6 @@
 // The web pane: local pages in GB2312, BIG5 and without a declaration, its
-// document, edit and browse mode, Busy, and the engine's start-up switches and
-// scene graph.
+// document, edit and browse mode (with the page's own scripts never run), Busy,
+// and the engine's start-up switches and scene graph.
 // Every wait is bounded.
 #include "platform/WebBrowser.h"
 
@@ -17,11 +17,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWidget>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "platform/LocalPages.h"
 #include "platform/WebEngineSetup.h"
 #include "tests/support/WebWait.h"
 
@@ -168,13 +170,47 @@ TEST(WebBrowser, EditsInEditModeShowInTheDocument) {
     ASSERT_TRUE(Load(web, Fixture("gb2312.htm")));
     ASSERT_TRUE(web.Document().execcommand(QStringLiteral("editMode")));
     bool done = false;
+    // Typing into the page, as a script in the program's world does it.
     web.page()->runJavaScript(
         QStringLiteral("document.querySelector('p').textContent += '（已编辑）';"),
-        [&](const QVariant&) { done = true; });
+        QWebEngineScript::ApplicationWorld, [&](const QVariant&) { done = true; });
     ASSERT_TRUE(WaitFor([&] { return done; }, 5000));
     const auto html = web.Document().documentElement().outerHTML();
     ASSERT_TRUE(html.has_value());
     EXPECT_TRUE(html->contains(QStringLiteral("编码转换测试（已编辑）</p>"))) << html->toStdString();
+}
+
+// A page whose scripts would take it over: none of them runs, and the
+// program's own commands (the page's text and source, editing in place, the
+// removal of the put-in declaration) work on it as on any page.
+TEST(WebBrowser, ThePagesScriptsDoNotRunAndTheProgramsCommandsStillWork) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("scripted.htm"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<html><head><title>t</title><script>document.title = 'RAN';</script></head>"
+               "<body onload=\"document.designMode = 'on'\"><p>\xC4\xFA\xBA\xC3</p>"
+               "<script>document.body.setAttribute('data-ran', 'yes');"
+               "document.querySelector('p').textContent = 'TAKEN';</script>"
+               "<noscript>NOSCRIPT</noscript></body></html>");
+    file.close();
+    WebBrowser web;
+    ASSERT_TRUE(Load(web, path));
+    EXPECT_EQ(web.page()->title().toStdString(), "t");
+    // The text as the page shows it without script, <noscript> included.
+    EXPECT_EQ(web.Document().body().innerText().value_or(QString()).simplified().toStdString(), "您好 NOSCRIPT");
+    const std::optional<QString> html = web.Document().documentElement().outerHTML();
+    ASSERT_TRUE(html.has_value());
+    EXPECT_TRUE(html->contains(QStringLiteral("<p>您好</p>"))) << html->toStdString();
+    EXPECT_EQ(PageValue(web, QStringLiteral("String(document.body.getAttribute('data-ran'))")).toStdString(), "null");
+    // The put-in declaration left the document even so.
+    EXPECT_FALSE(html->contains(platform::InjectedMarker())) << html->toStdString();
+    EXPECT_EQ(PageValue(web, QStringLiteral("document.characterSet")).toStdString(), "GBK");
+    EXPECT_EQ(DesignMode(web), QStringLiteral("off"));
+    EXPECT_TRUE(web.Document().execcommand(QStringLiteral("editMode")));
+    EXPECT_EQ(DesignMode(web), QStringLiteral("on"));
+    EXPECT_TRUE(web.Document().execcommand(QStringLiteral("BrowseMode")));
+    EXPECT_EQ(DesignMode(web), QStringLiteral("off"));
 }
 
 TEST(WebBrowser, ThereIsNoDocumentBeforeAnyNavigation) {
@@ -202,8 +238,9 @@ TEST(WebBrowser, ADocumentWithoutBodyReportsFailureForBody) {
 TEST(WebBrowser, APageThatDoesNotAnswerGivesFailureAfterTheBound) {
     WebBrowser web;
     ASSERT_TRUE(Load(web, Fixture("gb2312.htm")));
-    // The page's own script keeps it busy for longer than the pane waits.
-    web.page()->runJavaScript(QStringLiteral("var t=Date.now();while(Date.now()-t<8000){}"));
+    // A script keeps the page busy for longer than the pane waits.
+    web.page()->runJavaScript(QStringLiteral("var t=Date.now();while(Date.now()-t<8000){}"),
+                              QWebEngineScript::ApplicationWorld);
     EXPECT_EQ(web.Document().body().innerText(), std::nullopt);
     // Once the page is free again it answers as before.
     ASSERT_TRUE(WaitFor([&] { return web.Document().body().innerText().has_value(); }));

@@ -1,7 +1,6 @@
 #pragma once
 // Waiting on the web pane in tests: events run until a condition holds or a
-// bound passes, a page loads to its end, and a value read from the page's own
-// scripts.
+// bound passes, a page loads to its end, and a value read from the page.
 #include <functional>
 #include <memory>
 
@@ -11,6 +10,7 @@
 #include <QTimer>
 #include <QVariant>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 
 #include "platform/WebBrowser.h"
 
@@ -36,11 +36,14 @@ inline bool Load(platform::WebBrowser& web, const QString& address) {
     return WaitFor([&] { return !web.Busy(); });
 }
 
-// What the page's own scripts see, asked apart from the pane's document object.
+// What a script on the page sees, asked apart from the pane's document
+// object. The pane runs none of the page's own scripts; this one runs in the
+// application's world, which shares the page's document (and its origin)
+// but not its variables.
 inline QString PageValue(platform::WebBrowser& web, const QString& expression) {
     auto answer = std::make_shared<QString>(QStringLiteral("<no answer>"));
     auto given = std::make_shared<bool>(false);
-    web.page()->runJavaScript(expression, [answer, given](const QVariant& v) {
+    web.page()->runJavaScript(expression, QWebEngineScript::ApplicationWorld, [answer, given](const QVariant& v) {
         *answer = v.toString();
         *given = true;
     });
