@@ -296,7 +296,8 @@ void BM_RtfToBig5(benchmark::State& state) {
 //   peak_rss_mb    the peak while the long text loaded and laid out
 //   rss_long_mb    resident with the long text shown
 //   rss_small_mb   resident once the poem is shown and the window idle
-// and small_longest_round_ms, the poem's load's longest round of events (the
+// and, in ms, the longest round of events of each load (its click's own
+// handler included): long_longest_round_ms, small_longest_round_ms (the
 // giving back included).
 
 // Resident memory now, in MB.
@@ -332,12 +333,15 @@ void BM_MemoryBack(benchmark::State& state) {
     const QString file = TextFile(static_cast<int>(state.range(0)));
     const QString poem = PoemFile();
     qvzh& w = Window();
-    double start = 0, peak = 0, withLong = 0, small = 0, smallLongest = 0;
+    double start = 0, peak = 0, withLong = 0, small = 0, longLongest = 0, smallLongest = 0;
     for (auto _ : state) {
         Loaded(w, poem);
         start = RssMb();
         ResetPeakRss();
-        Loaded(w, file);
+        const auto t = Clock::now();
+        ClickInList(w, file);
+        longLongest = Seconds(Clock::now() - t) * 1000;
+        Settle(*w.RichTextBox1->document(), longLongest);
         withLong = RssMb();
         peak = PeakRssMb();
         const auto t0 = Clock::now();
@@ -350,6 +354,7 @@ void BM_MemoryBack(benchmark::State& state) {
     state.counters["peak_rss_mb"] = peak;
     state.counters["rss_long_mb"] = withLong;
     state.counters["rss_small_mb"] = small;
+    state.counters["long_longest_round_ms"] = longLongest;
     state.counters["small_longest_round_ms"] = smallLongest;
 }
 
