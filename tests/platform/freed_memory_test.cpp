@@ -61,6 +61,9 @@ TEST(FreedMemory, ALongTextReplacedByAShortOneGivesItsMemoryBack) {
     box.show();
     box.SetText(u"静夜思");
     RunEvents();
+    // From a heap given back: the long text then cannot live in room that
+    // tests before this one freed.
+    platform::GiveBackFreedMemory();
     const long before = ResidentKb();
 
     box.SetText(Verse(kLongLines));
