@@ -7,8 +7,9 @@
 // use: after a 40 MiB text the process stayed at well over a gigabyte for as
 // long as it ran, whatever it showed afterwards. Only the library can hand
 // those pages back (glibc's malloc_trim), and that walks the whole free heap:
-// some 0.2 s after a 40 MiB text, a millisecond or less when little is free.
-// So it is done once a long document has been dropped, not on every change.
+// about a quarter of a second after a 40 MiB text, far less when little is
+// free. So it is done once a long document has been dropped, not on every
+// change.
 namespace platform {
 
 // A document (a pane's whole content) of at least this many characters is
