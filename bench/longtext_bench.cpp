@@ -43,6 +43,7 @@
 #include "mainwindow/FindForm.h"
 #include "mainwindow/qvzh.h"
 #include "platform/Form.h"
+#include "platform/FreedMemory.h"
 #include "platform/RichTextBox.h"
 #include "WindowBenchMain.h"
 
@@ -285,6 +286,103 @@ void BM_RtfToBig5(benchmark::State& state) {
     Timed(state, [&](qvzh& w) { Loaded(w, file); }, [](qvzh& w) { w.Command2_Click(0); });
 }
 
+// --- Memory given back after a long document ---
+//
+// BM_MemoryBack: the verse of Arg MiB clicked in the file list and laid out
+// to its end, then a poem of about 1 KB clicked and the window left idle.
+// Reports, in MB:
+//   rss_start_mb   resident before the long text (after what ran before it:
+//                  run it alone, --benchmark_filter=MemoryBack/40)
+//   peak_rss_mb    the peak while the long text loaded and laid out
+//   rss_long_mb    resident with the long text shown
+//   rss_small_mb   resident once the poem is shown and the window idle
+// and, in ms, the longest round of events of each load (its click's own
+// handler included): long_longest_round_ms, small_longest_round_ms (the
+// giving back included).
+
+// Resident memory now, in MB.
+double RssMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    return 0;
+}
+
+// Starts the peak of resident memory afresh from what is resident now.
+void ResetPeakRss() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly)) refs.write("5");
+}
+
+QString PoemFile() {
+    static QString path;
+    if (path.isEmpty()) {
+        path = Folder().filePath(QStringLiteral("poem.txt"));
+        std::u16string poem;
+        while (poem.size() < 500) poem += u"静夜思\r\n床前明月光，\r\n疑是地上霜。\r\n举头望明月，\r\n低头思故乡。\r\n";
+        const std::string bytes = codepage::encode936(poem);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    return path;
+}
+
+void BM_MemoryBack(benchmark::State& state) {
+    const QString file = TextFile(static_cast<int>(state.range(0)));
+    const QString poem = PoemFile();
+    qvzh& w = Window();
+    double start = 0, peak = 0, withLong = 0, small = 0, longLongest = 0, smallLongest = 0;
+    for (auto _ : state) {
+        Loaded(w, poem);
+        start = RssMb();
+        ResetPeakRss();
+        const auto t = Clock::now();
+        ClickInList(w, file);
+        longLongest = Seconds(Clock::now() - t) * 1000;
+        Settle(*w.RichTextBox1->document(), longLongest);
+        withLong = RssMb();
+        peak = PeakRssMb();
+        const auto t0 = Clock::now();
+        ClickInList(w, poem);
+        smallLongest = Seconds(Clock::now() - t0) * 1000;
+        Settle(*w.RichTextBox1->document(), smallLongest);
+        small = RssMb();
+    }
+    state.counters["rss_start_mb"] = start;
+    state.counters["peak_rss_mb"] = peak;
+    state.counters["rss_long_mb"] = withLong;
+    state.counters["rss_small_mb"] = small;
+    state.counters["long_longest_round_ms"] = longLongest;
+    state.counters["small_longest_round_ms"] = smallLongest;
+}
+
+// The giving back alone: the verse of Arg MiB loaded and laid out, both panes
+// emptied without a round of events between, then the freed memory given
+// back at once (give_back_ms; rss_before_mb, rss_after_mb around it).
+void BM_GiveBack(benchmark::State& state) {
+    const QString file = TextFile(static_cast<int>(state.range(0)));
+    qvzh& w = Window();
+    double before = 0, after = 0;
+    std::vector<double> took;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Loaded(w, file);
+        w.RichTextBox1->SetText(u"");
+        w.Text2.SetText(QString());
+        before = RssMb();
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        platform::GiveBackFreedMemory();
+        took.push_back(Seconds(Clock::now() - t0) * 1000);
+        after = RssMb();
+    }
+    state.counters["give_back_ms"] = Median(took);
+    state.counters["rss_before_mb"] = before;
+    state.counters["rss_after_mb"] = after;
+}
+
 BENCHMARK(BM_PlainPeer)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_PaneLoad)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_DisplaySet)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
@@ -293,6 +391,8 @@ BENCHMARK(BM_ToBig5)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->
 BENCHMARK(BM_FindAll)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_RtfLoad)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_RtfToBig5)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_MemoryBack)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_GiveBack)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -304,7 +304,9 @@ void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     if (whole) {
         first = 0;
         changed = blocks;
-        heights_.assign(static_cast<std::size_t>(blocks), -1);
+        // Made afresh: a short text that replaces a long one does not keep
+        // the long one's room.
+        heights_ = std::vector<qreal>(static_cast<std::size_t>(blocks), -1);
         widest_ = 0;
         for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) b.clearLayout();
         RebuildChunks(0);

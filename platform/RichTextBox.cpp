@@ -19,6 +19,7 @@
 
 #include "codepage/Codepage.h"
 #include "platform/FlowLayout.h"
+#include "platform/FreedMemory.h"
 #include "platform/Rtf.h"
 #include "platform/SafeWrite.h"
 #include "platform/TextWrap.h"
@@ -212,6 +213,7 @@ void RichTextBox::SetText(const std::u16string& text) {
 
 void RichTextBox::ReplaceContent(const std::function<void(QTextDocument&)>& fill, const QString* text) {
     if (batchDepth_ > 0) batchReplaced_ = true;
+    const int dropped = document()->characterCount();
     {
         QuietScope quiet(*this);
         QTextDocument* doc = document();
@@ -237,6 +239,7 @@ void RichTextBox::ReplaceContent(const std::function<void(QTextDocument&)>& fill
     }
     textCache_.reset();
     index_.valid = false;
+    DocumentDropped(dropped);
     RaiseChange();
 }
 
@@ -291,6 +294,13 @@ void RichTextBox::BuildIndex() const {
     index.documentStart.resize(static_cast<std::size_t>(blocks));
     index.textStart.resize(static_cast<std::size_t>(blocks));
     index.bareLf.assign(static_cast<std::size_t>(blocks), 0);
+    // A short text after a long one gives the long one's room back (an edit
+    // that adds or takes a line keeps it).
+    if (index.documentStart.capacity() / 2 > index.documentStart.size()) {
+        index.documentStart.shrink_to_fit();
+        index.textStart.shrink_to_fit();
+        index.bareLf.shrink_to_fit();
+    }
     // Blocks share their formats: look each format up once.
     int lastFormat = -1;
     unsigned char lastBare = kCrLfBreak;

@@ -9,6 +9,7 @@
 
 #include "platform/Charset.h"
 #include "platform/ControlWidget.h"
+#include "platform/FreedMemory.h"
 #include "platform/TextWrap.h"
 
 namespace platform {
@@ -79,7 +80,9 @@ void Render(QWidget* w) {
         e->setText(shown);
     } else if (auto* e = dynamic_cast<PlainWidget*>(w)) {
         const QString lines = ToBoxLines(shown);
+        const int dropped = e->document()->characterCount();
         e->wrap->SetWholeText(lines, [&] { e->setPlainText(lines); });
+        DocumentDropped(dropped);
     }
     d->rendering = false;
 }
