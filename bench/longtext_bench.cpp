@@ -294,10 +294,14 @@ void BM_WidthToggle(benchmark::State& state) {
     const QString file = TextFile(static_cast<int>(state.range(0)));
     const bool converted = state.range(1) != 0;
     qvzh& w = Window();
+    // The simulated display as the window starts (narrowing gives it the
+    // frame's width): each run begins as in a fresh window.
+    static const int displayWidth = w.Text2.Width();
     std::vector<double> idle[2];
     double longest[2] = {0, 0};
     for (auto _ : state) {
         state.PauseTiming();
+        w.Text2.SetWidth(displayWidth);
         Loaded(w, file);
         if (converted) {
             w.Command2_Click(0);
