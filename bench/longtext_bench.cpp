@@ -8,6 +8,7 @@
 //   BM_FindAll    find all of "明月" in the find window over the loaded text
 //   BM_PlainPeer  the peer: a bare QPlainTextEdit of the pane's size given the
 //                 same text (decoded beforehand)
+//   BM_WidthToggle  "编辑转换窗口大小切换" both ways (see there)
 // Each reports (medians):
 //   to_idle_s         from the click until the loop is idle: the text laid out
 //                     to its end and no round of events took 2 ms for 500 ms
@@ -286,8 +287,9 @@ void BM_RtfToBig5(benchmark::State& state) {
 }
 
 // "编辑转换窗口大小切换" (the editing pane's width toggle) over a loaded text
-// (Arg 0: MiB), as loaded (Arg 1: 0) or after "GBK简→BIG5" (1): the pane is
-// widened, the loop run to idle, then narrowed back. Reports per direction
+// (Arg 0: MiB), as loaded (Arg 1: 0) or after "GBK简→BIG5" (1), with the
+// caret at the text's start (Arg 2: 0) or at its end, in view (1): the pane
+// is widened, the loop run to idle, then narrowed back. Reports per direction
 // the longest round of events (the click's own handler included) and the time
 // to idle; the whole text is laid out again at the new width each time.
 void BM_WidthToggle(benchmark::State& state) {
@@ -305,6 +307,12 @@ void BM_WidthToggle(benchmark::State& state) {
         Loaded(w, file);
         if (converted) {
             w.Command2_Click(0);
+            double ignored = 0;
+            Settle(*w.RichTextBox1->document(), ignored);
+        }
+        if (state.range(2) != 0) {
+            w.RichTextBox1->SetFocus();
+            w.RichTextBox1->SetSelStart(w.RichTextBox1->TextLength());
             double ignored = 0;
             Settle(*w.RichTextBox1->document(), ignored);
         }
@@ -333,7 +341,7 @@ BENCHMARK(BM_FindAll)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_RtfLoad)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_RtfToBig5)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_WidthToggle)
-    ->ArgsProduct({{10, 40}, {0, 1}})
+    ->ArgsProduct({{10, 40}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
