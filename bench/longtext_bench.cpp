@@ -8,6 +8,7 @@
 //   BM_FindAll    find all of "明月" in the find window over the loaded text
 //   BM_PlainPeer  the peer: a bare QPlainTextEdit of the pane's size given the
 //                 same text (decoded beforehand)
+//   BM_WidthToggle  "编辑转换窗口大小切换" both ways (see there)
 // Each reports (medians):
 //   to_idle_s         from the click until the loop is idle: the text laid out
 //                     to its end and no round of events took 2 ms for 500 ms
@@ -383,6 +384,52 @@ void BM_GiveBack(benchmark::State& state) {
     state.counters["rss_after_mb"] = after;
 }
 
+// "编辑转换窗口大小切换" (the editing pane's width toggle) over a loaded text
+// (Arg 0: MiB), as loaded (Arg 1: 0) or after "GBK简→BIG5" (1), with the
+// caret at the text's start (Arg 2: 0) or at its end, in view (1): the pane
+// is widened, the loop run to idle, then narrowed back. Reports per direction
+// the longest round of events (the click's own handler included) and the time
+// to idle; the whole text is laid out again at the new width each time.
+void BM_WidthToggle(benchmark::State& state) {
+    const QString file = TextFile(static_cast<int>(state.range(0)));
+    const bool converted = state.range(1) != 0;
+    qvzh& w = Window();
+    // The simulated display as the window starts (narrowing gives it the
+    // frame's width): each run begins as in a fresh window.
+    static const int displayWidth = w.Text2.Width();
+    std::vector<double> idle[2];
+    double longest[2] = {0, 0};
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.Text2.SetWidth(displayWidth);
+        Loaded(w, file);
+        if (converted) {
+            w.Command2_Click(0);
+            double ignored = 0;
+            Settle(*w.RichTextBox1->document(), ignored);
+        }
+        if (state.range(2) != 0) {
+            w.RichTextBox1->SetFocus();
+            w.RichTextBox1->SetSelStart(w.RichTextBox1->TextLength());
+            double ignored = 0;
+            Settle(*w.RichTextBox1->document(), ignored);
+        }
+        state.ResumeTiming();
+        for (int way = 0; way < 2; ++way) {  // widen, then narrow
+            const auto t0 = Clock::now();
+            w.Command5_Click();
+            longest[way] = std::max(longest[way], Seconds(Clock::now() - t0) * 1000);
+            const auto end = Settle(*w.RichTextBox1->document(), longest[way]);
+            idle[way].push_back(Seconds(std::max(end, t0) - t0));
+        }
+    }
+    state.counters["widen_longest_round_ms"] = longest[0];
+    state.counters["widen_to_idle_s"] = Median(idle[0]);
+    state.counters["narrow_longest_round_ms"] = longest[1];
+    state.counters["narrow_to_idle_s"] = Median(idle[1]);
+    state.counters["chars"] = w.RichTextBox1->TextLength();
+}
+
 BENCHMARK(BM_PlainPeer)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_PaneLoad)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_DisplaySet)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
@@ -393,6 +440,11 @@ BENCHMARK(BM_RtfLoad)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime
 BENCHMARK(BM_RtfToBig5)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_MemoryBack)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_GiveBack)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_WidthToggle)
+    ->ArgsProduct({{10, 40}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -25,6 +25,16 @@ constexpr qint64 kStepMilliseconds = 30;
 // A change of up to this many blocks is laid out at once.
 constexpr int kLaidOutAtOnce = 64;
 
+// A waiting block's height at or below kStale keeps, as kStale minus it, the
+// height the block had when it was last laid out; -1 marks a block never laid
+// out, which counts nothing.
+constexpr qreal kStale = -2;
+constexpr qreal kFresh = -1;
+
+// What a block counts in the positions of those after it.
+qreal Extent(qreal height) { return height >= 0 ? height : height <= kStale ? kStale - height : 0; }
+bool Fresh(qreal height) { return height < 0 && height > kStale; }
+
 // Qt's layout compares widths in 26.6 fixed point.
 long Fixed(qreal value) { return std::lround(value * 64); }
 
@@ -65,7 +75,12 @@ bool HoldsRightToLeft(QStringView text) {
 
 }  // namespace
 
-FlowLayout::FlowLayout(QTextDocument* document) : QAbstractTextDocumentLayout(document) {}
+FlowLayout::FlowLayout(QTextDocument* document) : QAbstractTextDocumentLayout(document) {
+    // The document tells its own changes of the text before it tells the
+    // layout; a new page width, default font or text option it tells the
+    // layout alone.
+    connect(document, &QTextDocument::contentsChange, this, [this] { textNoticed_ = true; });
+}
 
 bool FlowLayout::FitsDocument(const QTextDocument& document, const std::vector<int>& ignoredBlockProperties) {
     if (!document.rootFrame()->childFrames().isEmpty()) return false;
@@ -134,6 +149,7 @@ Qt::LayoutDirection FlowLayout::TextDirection(const QTextBlock& block, const QTe
 }
 
 qreal FlowLayout::LayOutBlock(const QTextBlock& block, const Frame& frame) const {
+    ++blocksLaidOut_;
     QTextLayout* layout = block.layout();
     if (!block.isVisible()) {
         layout->clearLayout();
@@ -195,15 +211,15 @@ void FlowLayout::RebuildChunks(int fromChunk, int toChunk) const {
     for (int c = std::max(0, fromChunk); c < chunks && c <= toChunk; ++c) {
         qreal sum = 0;
         const int end = std::min(blocks, (c + 1) * kChunk);
-        for (int k = c * kChunk; k < end; ++k) sum += std::max<qreal>(0, heights_[k]);
+        for (int k = c * kChunk; k < end; ++k) sum += Extent(heights_[k]);
         chunkSums_[c] = sum;
     }
 }
 
 void FlowLayout::SetHeight(int block, qreal height) const {
-    const qreal old = std::max<qreal>(0, heights_[block]);
+    const qreal old = Extent(heights_[block]);
     heights_[block] = height;
-    chunkSums_[block / kChunk] += std::max<qreal>(0, height) - old;
+    chunkSums_[block / kChunk] += Extent(height) - old;
     heightsValid_ = false;
 }
 
@@ -211,7 +227,7 @@ qreal FlowLayout::BlockTop(int number) const {
     qreal y = RootFrame().top;
     const int chunk = number / kChunk;
     for (int c = 0; c < chunk; ++c) y += chunkSums_[c];
-    for (int k = chunk * kChunk; k < number; ++k) y += std::max<qreal>(0, heights_[k]);
+    for (int k = chunk * kChunk; k < number; ++k) y += Extent(heights_[k]);
     return y;
 }
 
@@ -225,14 +241,14 @@ int FlowLayout::BlockAt(qreal y) const {
     int k = c * kChunk;
     const int end = std::min(blocks, (c + 1) * kChunk);
     for (; k + 1 < end; ++k) {
-        const qreal h = std::max<qreal>(0, heights_[k]);
+        const qreal h = Extent(heights_[k]);
         if (top + h > y) break;
         top += h;
     }
     return k;
 }
 
-qreal FlowLayout::LayOutUpTo(int last, int budget, bool findNext) const {
+qreal FlowLayout::LayOutUpTo(int last, int budget, bool findNext, qreal anchor) const {
     const int blocks = static_cast<int>(heights_.size());
     if (last < 0 || last >= blocks) last = blocks - 1;
     if (firstDirty_ > last || document()->pageSize().isNull()) return -1;
@@ -242,21 +258,28 @@ qreal FlowLayout::LayOutUpTo(int last, int budget, bool findNext) const {
     clock.start();
     int done = 0;
     int k = firstDirty_;
+    qreal y = firstTop;  // the top block k had before this call
     QTextBlock block = document()->findBlockByNumber(k);
     while (k <= last && block.isValid()) {
-        if (heights_[k] < 0) {
-            SetHeight(k, LayOutBlock(block, frame));
+        const qreal was = heights_[k];
+        if (was < 0) {
+            const qreal height = LayOutBlock(block, frame);
+            SetHeight(k, height);
+            if (was <= kStale && anchor >= 0 && y + Extent(was) <= anchor) shiftAbove_ += height - Extent(was);
             done += block.length();
         }
+        y += Extent(was);
         ++k;
         block = block.next();
         if (budget >= 0 && (done >= budget || ((k & 63) == 0 && clock.elapsed() >= kStepMilliseconds))) break;
         // Skip a run of blocks laid out already without walking them.
         if (k < blocks && heights_[k] >= 0) {
             int next = k;
-            while (next < blocks && next <= last && heights_[next] >= 0) ++next;
+            qreal run = 0;
+            while (next < blocks && next <= last && heights_[next] >= 0) run += heights_[next++];
             if (next - k > 16) {
                 k = next;
+                y += run;
                 block = document()->findBlockByNumber(k);
             }
         }
@@ -265,6 +288,48 @@ qreal FlowLayout::LayOutUpTo(int last, int budget, bool findNext) const {
     if (findNext)
         while (firstDirty_ < blocks && heights_[firstDirty_] >= 0) ++firstDirty_;
     return firstTop;
+}
+
+void FlowLayout::LayOutRange(int from, int to) const {
+    const int blocks = static_cast<int>(heights_.size());
+    from = std::max(0, from);
+    to = std::min(to, blocks - 1);
+    if (from > to || document()->pageSize().isNull()) return;
+    const Frame frame = RootFrame();
+    QTextBlock block = document()->findBlockByNumber(from);
+    for (int k = from; k <= to && block.isValid(); ++k, block = block.next())
+        if (heights_[k] < 0) SetHeight(k, LayOutBlock(block, frame));
+}
+
+void FlowLayout::AdvanceMarks() const {
+    const int blocks = static_cast<int>(heights_.size());
+    while (firstDirty_ < blocks && heights_[firstDirty_] >= 0) ++firstDirty_;
+    firstFresh_ = std::max(firstFresh_, firstDirty_);
+    while (firstFresh_ < blocks && !Fresh(heights_[firstFresh_])) ++firstFresh_;
+}
+
+void FlowLayout::PlaceUpTo(int number) const {
+    if (document()->pageSize().isNull()) return;
+    AdvanceMarks();
+    while (firstFresh_ < number) {
+        LayOutRange(firstFresh_, std::min(number - 1, firstFresh_ + kChunk - 1));
+        AdvanceMarks();
+    }
+}
+
+void FlowLayout::PlaceDownTo(qreal y) const {
+    if (document()->pageSize().isNull()) return;
+    const int blocks = static_cast<int>(heights_.size());
+    AdvanceMarks();
+    while (firstFresh_ < blocks && BlockTop(firstFresh_) <= y) {
+        LayOutRange(firstFresh_, firstFresh_ + kChunk - 1);
+        AdvanceMarks();
+    }
+}
+
+void FlowLayout::DropStaleLines(int number) const {
+    if (number < 0 || number >= static_cast<int>(heights_.size()) || heights_[number] > kStale) return;
+    document()->findBlockByNumber(number).clearLayout();
 }
 
 void FlowLayout::StartSteps() const {
@@ -279,10 +344,35 @@ void FlowLayout::ReportSize() const {
     emit const_cast<FlowLayout*>(this)->documentSizeChanged(size);
 }
 
+void FlowLayout::Reflow() {
+    // The chunk sums stay: each block counts what it counted.
+    for (qreal& height : heights_)
+        if (height >= 0) height = kStale - height;
+    widest_ = 0;
+    firstDirty_ = 0;
+    if (document()->pageSize().isNull()) return;  // held: laid out once it gets a page
+    AdvanceMarks();
+    // Nothing at once: what the view shows is laid out when it is drawn.
+    StartSteps();
+    ReportSize();
+    emit update(QRectF(0, 0, INT_MAX, INT_MAX));
+}
+
 void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     QTextDocument* doc = document();
     const int blocks = doc->blockCount();
     const int oldBlocks = static_cast<int>(heights_.size());
+    const int characters = doc->characterCount();
+    // Only the lines change (a new page width, default font or text option):
+    // the whole document told without a change of its text.
+    const bool linesOnly = !textNoticed_ && oldBlocks > 0 && from == 0 && charsRemoved == 0 &&
+                           charsAdded >= characters - 1 && blocks == oldBlocks && characters == characters_;
+    textNoticed_ = false;
+    characters_ = characters;
+    if (linesOnly) {
+        Reflow();
+        return;
+    }
     bool whole = oldBlocks == 0 || (from == 0 && charsRemoved == 0 && charsAdded >= doc->characterCount() - 1);
     int first = 0;
     int changed = blocks;  // blocks now in the changed range
@@ -290,6 +380,7 @@ void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     QTextBlock end;
     int before = 0;
     const int prev = firstDirty_;  // as the blocks were numbered before the change
+    int freshAfter = 0;
     if (!whole) {
         start = doc->findBlock(from);
         end = doc->findBlock(std::max(from, from + charsAdded - 1));
@@ -306,19 +397,36 @@ void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
         changed = blocks;
         // Made afresh: a short text that replaces a long one does not keep
         // the long one's room.
-        heights_ = std::vector<qreal>(static_cast<std::size_t>(blocks), -1);
+        heights_ = std::vector<qreal>(static_cast<std::size_t>(blocks), kFresh);
         widest_ = 0;
         for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) b.clearLayout();
         RebuildChunks(0);
         firstDirty_ = 0;
+        firstFresh_ = 0;
     } else {
+        // The first block without a height as it will be once the change is
+        // laid out: blocks after the change move by as many as it added.
+        if (firstFresh_ >= first + before)
+            freshAfter = firstFresh_ + changed - before;
+        else if (firstFresh_ >= first)
+            freshAfter = first + changed;
+        else
+            freshAfter = firstFresh_;
         const auto at = heights_.begin() + first;
         if (before > changed) {
             heights_.erase(at, at + (before - changed));
         } else if (changed > before) {
-            heights_.insert(at, static_cast<std::size_t>(changed - before), -1);
+            heights_.insert(at, static_cast<std::size_t>(changed - before), kFresh);
         }
-        for (int k = first; k < first + changed; ++k) heights_[k] = -1;
+        if (before == changed) {
+            // The same blocks: each keeps its height till its turn (a format
+            // over the whole text lays out what is in view first).
+            for (int k = first; k < first + changed; ++k)
+                if (heights_[k] >= 0) heights_[k] = kStale - heights_[k];
+        } else {
+            for (int k = first; k < first + changed; ++k) heights_[k] = kFresh;
+            firstFresh_ = std::min(freshAfter, first);
+        }
         for (QTextBlock b = start; b.isValid(); b = b.next()) {
             b.clearLayout();
             if (b == end) break;
@@ -338,9 +446,11 @@ void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
             firstDirty_ = prev;
         else if (prev >= first + before)
             firstDirty_ = std::max(firstDirty_, prev + (changed - before));
+        if (before != changed) firstFresh_ = freshAfter;
     } else {
         // The first screens at once, the rest in steps.
         top = LayOutUpTo(-1, 2000);
+        AdvanceMarks();
     }
     StartSteps();
     ReportSize();
@@ -352,9 +462,12 @@ void FlowLayout::timerEvent(QTimerEvent* event) {
         QAbstractTextDocumentLayout::timerEvent(event);
         return;
     }
-    const qreal top = LayOutUpTo(-1, kStepCharacters);
+    shiftAbove_ = 0;
+    const qreal top = LayOutUpTo(-1, kStepCharacters, true, viewTop_ ? viewTop_() : -1);
+    AdvanceMarks();
     if (LaidOut() || document()->pageSize().isNull()) steps_.stop();
     ReportSize();
+    if (shiftAbove_ != 0) emit ReflowedAbove(shiftAbove_);
     if (top >= 0) emit update(QRectF(0, top, INT_MAX, INT_MAX));
 }
 
@@ -381,7 +494,13 @@ QRectF FlowLayout::blockBoundingRect(const QTextBlock& block) const {
     const int number = block.blockNumber();
     if (number >= static_cast<int>(heights_.size())) return QRectF();
     if (heights_[number] < 0) {
-        LayOutUpTo(number);
+        // Known positions above it, then the block by itself; its neighbours'
+        // old lines go, so that a caret moving into them asks for them.
+        PlaceUpTo(number);
+        LayOutRange(number, number);
+        DropStaleLines(number - 1);
+        DropStaleLines(number + 1);
+        AdvanceMarks();
         ReportSize();
         StartSteps();
     }
@@ -394,10 +513,15 @@ QRectF FlowLayout::blockBoundingRect(const QTextBlock& block) const {
 int FlowLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const {
     const QTextDocument* doc = document();
     if (heights_.empty() || doc->pageSize().isNull()) return -1;
-    // Everything down to the point laid out.
-    while (!LaidOut() && BlockTop(firstDirty_) <= point.y()) LayOutUpTo(firstDirty_ + kChunk - 1);
+    // Known positions down to the point, and the block there laid out.
+    PlaceDownTo(point.y());
+    int number = BlockAt(point.y());
+    while (number < static_cast<int>(heights_.size()) && heights_[number] < 0) {
+        LayOutRange(number, number);
+        number = BlockAt(point.y());
+    }
+    AdvanceMarks();
     const Frame frame = RootFrame();
-    const int number = BlockAt(point.y());
     const QTextBlock block = doc->findBlockByNumber(number);
     if (!block.isValid() || heights_[number] < 0) return -1;
     const qreal top = BlockTop(number);
@@ -426,14 +550,35 @@ void FlowLayout::draw(QPainter* painter, const PaintContext& context) {
     if (heights_.empty() || doc->pageSize().isNull()) return;
     const QRectF clip = context.clip;
     const qreal clipBottom = clip.isValid() ? clip.bottom() : documentSize().height();
-    // Everything down to the clip's bottom laid out, as Qt's layout does.
-    while (!LaidOut() && BlockTop(firstDirty_) <= clipBottom) LayOutUpTo(firstDirty_ + kChunk - 1);
-    ReportSize();
-    StartSteps();
+    // Known positions down to the clip's bottom, as Qt's layout does; then
+    // the blocks in the clip that wait laid out, each by itself (those above
+    // keep their places).
+    PlaceDownTo(clipBottom);
     const Frame frame = RootFrame();
+    const int blocks = static_cast<int>(heights_.size());
     int number = clip.isValid() ? BlockAt(clip.top()) : 0;
     qreal top = BlockTop(number);
-    const int blocks = static_cast<int>(heights_.size());
+    {
+        int k = number;
+        qreal y = top;
+        for (QTextBlock block = doc->findBlockByNumber(k); block.isValid() && k < blocks && y <= clipBottom;
+             block = block.next(), ++k) {
+            if (heights_[k] < 0) SetHeight(k, LayOutBlock(block, frame));
+            y += heights_[k];
+        }
+        // Old lines next to the view and the caret go (a caret moving into
+        // them asks for their layout).
+        DropStaleLines(number - 1);
+        DropStaleLines(k);
+        if (context.cursorPosition >= 0) {
+            const int caret = doc->findBlock(context.cursorPosition).blockNumber();
+            DropStaleLines(caret - 1);
+            DropStaleLines(caret + 1);
+        }
+        AdvanceMarks();
+    }
+    ReportSize();
+    StartSteps();
     for (QTextBlock block = doc->findBlockByNumber(number); block.isValid() && number < blocks && top <= clipBottom;
          block = block.next(), ++number) {
         if (heights_[number] < 0) break;

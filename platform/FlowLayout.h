@@ -17,9 +17,18 @@
 // rectangle, a paint, a hit), and small changes at once; a document without a
 // page size is not laid out at all.
 //
+// When only the lines change, not the text (a new width of the page, a new
+// default font or text option), every paragraph keeps the height it had as
+// its place-holder until its turn: positions, the scroll range and the
+// paragraph at the view's top stay where they were, what is asked for (the
+// view, the caret, a hit) is laid out at once by itself, and the rest in the
+// same steps from the top. Paragraphs never laid out have no such height
+// (they count nothing): everything above a place asked for is laid out first.
+//
 // FitsDocument tells whether a document holds only what this layout shows as
 // Qt's would.
 #include <climits>
+#include <functional>
 #include <vector>
 
 #include <QAbstractTextDocumentLayout>
@@ -42,6 +51,11 @@ public:
     // owner keeps for itself).
     static bool FitsDocument(const QTextDocument& document, const std::vector<int>& ignoredBlockProperties);
 
+    // Where the view showing the document has its top (document
+    // coordinates): paragraphs above it that a step lays out anew keep it in
+    // place (ReflowedAbove).
+    void SetViewTop(std::function<qreal()> viewTop) { viewTop_ = std::move(viewTop); }
+
     int cursorWidth() const { return cursorWidth_; }
     void setCursorWidth(int width) { cursorWidth_ = width; }
 
@@ -54,6 +68,14 @@ public:
 
     // Whether every paragraph is laid out.
     bool LaidOut() const { return firstDirty_ >= static_cast<int>(heights_.size()); }
+    // Paragraphs laid out so far (for tests: how the work is spread).
+    long long BlocksLaidOut() const { return blocksLaidOut_; }
+
+signals:
+    // A step laid out anew paragraphs above the view's top (SetViewTop) that
+    // had kept their old heights, which changed by `delta` in all: the view
+    // keeps its paragraphs in place by moving as much.
+    void ReflowedAbove(qreal delta);
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
@@ -76,12 +98,30 @@ private:
     void NoteRightToLeft(int from, int length);
     // Lays out one paragraph; gives its height.
     qreal LayOutBlock(const QTextBlock& block, const Frame& frame) const;
+    // Lays out the paragraphs from `from` to `to` that wait.
+    void LayOutRange(int from, int to) const;
+    // Lays out every paragraph without a height of its own (never laid out)
+    // before block `number`, or whose top is at or above `y`: the positions
+    // of what follows are then known.
+    void PlaceUpTo(int number) const;
+    void PlaceDownTo(qreal y) const;
+    // Moves firstDirty_ and firstFresh_ past paragraphs that do not wait.
+    void AdvanceMarks() const;
     // Lays out the paragraphs not laid out from the first on up to block
     // `last` (all when -1), or until `budget` characters are laid out (none
     // when -1). Gives the top of the first block it laid out (-1: none).
     // `findNext`: look for the next block waiting after them (else the caller
     // knows it).
-    qreal LayOutUpTo(int last, int budget = -1, bool findNext = true) const;
+    // `anchor`: the view's top; the change of height of the paragraphs laid
+    // out above it, which kept their old heights till now, is added to
+    // shiftAbove_.
+    qreal LayOutUpTo(int last, int budget = -1, bool findNext = true, qreal anchor = -1) const;
+    // The text is the same, its lines change: every paragraph laid out waits
+    // again, keeping its height till its turn.
+    void Reflow();
+    // Drops the lines of block `number` when it waits with a kept height:
+    // whoever reads them (a caret moving up or down) asks for its layout.
+    void DropStaleLines(int number) const;
     void SetHeight(int block, qreal height) const;
     void RebuildChunks(int fromChunk, int toChunk = INT_MAX) const;
     // Top of block `number`, from the document's top (the frame's margin
@@ -92,9 +132,12 @@ private:
     void ReportSize() const;
     void StartSteps() const;
 
-    // Per block: its height, -1 while it waits for its layout.
+    // Per block: its height once laid out; while it waits for its layout,
+    // -1 (never laid out: it counts nothing) or kStale minus the height it had
+    // when it was last laid out (the lines changed, not the text: it counts
+    // that height until its turn). Extent() gives what a block counts.
     mutable std::vector<qreal> heights_;
-    // Sums of the heights (counting those that wait as 0) per kChunk blocks.
+    // Sums of the extents per kChunk blocks.
     mutable std::vector<qreal> chunkSums_;
     // The sum of chunkSums_ when heightsValid_ (asked for at every move of
     // the caret: a find all over a long text would sum them per match).
@@ -104,10 +147,19 @@ private:
     // paragraph without a direction of its own reads left to right.
     bool rightToLeftFree_ = false;
     mutable int firstDirty_ = 0;  // every block before it is laid out
+    mutable int firstFresh_ = 0;  // no block before it waits without a height
+    // The document as last laid out: a notice of the whole text with these
+    // the same changes the lines only.
+    int characters_ = 0;
+    mutable long long blocksLaidOut_ = 0;
     mutable qreal widest_ = 0;    // the widest line's right edge
     mutable QSizeF reportedSize_;
     mutable QBasicTimer steps_;
     int cursorWidth_ = 1;
+    std::function<qreal()> viewTop_;
+    mutable qreal shiftAbove_ = 0;
+    // A change of the text was noticed since the layout's last notice.
+    bool textNoticed_ = false;
 };
 
 }  // namespace platform

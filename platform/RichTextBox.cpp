@@ -1,6 +1,7 @@
 #include "platform/RichTextBox.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -176,7 +178,22 @@ void RichTextBox::UseLayout(bool flow) {
     // Without a layout of its own the document makes Qt's (asked for by the
     // text edit as soon as it learns of the change). Either lays the text out
     // afresh.
-    doc->setDocumentLayout(flow ? new FlowLayout(doc) : nullptr);
+    FlowLayout* own = nullptr;
+    if (flow) {
+        own = new FlowLayout(doc);
+        // When the lines change but not the text (a new width or font), the
+        // paragraph at the view's top stays there while those above it are
+        // laid out anew.
+        own->SetViewTop([this] { return static_cast<qreal>(verticalScrollBar()->value()); });
+        connect(own, &FlowLayout::ReflowedAbove, this, [this](qreal delta) {
+            QScrollBar* bar = verticalScrollBar();
+            scrollRest_ += delta;
+            const int move = static_cast<int>(std::lround(scrollRest_));
+            scrollRest_ -= move;
+            if (move != 0) bar->setValue(bar->value() + move);
+        });
+    }
+    doc->setDocumentLayout(own);
     QAbstractTextDocumentLayout* next = doc->documentLayout();
     next->setPaintDevice(device);
     next->setProperty("cursorWidth", cursorWidth);

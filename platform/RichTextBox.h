@@ -222,6 +222,8 @@ private:
     // The layout: FlowLayout while the document holds nothing it cannot show
     // (formatted characters and plain paragraphs), Qt's own otherwise.
     void UseLayout(bool flow);
+    // What the view still owes a reflow above it (less than a pixel).
+    qreal scrollRest_ = 0;
     void FitLayout();
     void RaiseChange();
     template <class T, class Get>

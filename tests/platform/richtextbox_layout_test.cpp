@@ -335,6 +335,34 @@ TEST(RichTextBoxLayout, ARightToLeftParagraphReadsRightToLeft) {
     }
 }
 
+// Short lines of two characters, "\r\n" between them: in a large font a
+// document of some ten thousand of them is taller than Qt's layout reaches.
+std::u16string ShortLines(int count) {
+    std::u16string text;
+    for (int i = 0; i < count; ++i) {
+        text += i % 2 ? u"天地" : u"玄黄";
+        if (i + 1 < count) text += u"\r\n";
+    }
+    return text;
+}
+
+// A plain text edit of `width` pixels in `font` holding `count` short lines:
+// its document's height and its scroll maximum.
+std::pair<double, int> PlainHeight(const QFont& font, int width, int count) {
+    QTextEdit peer;
+    Place(peer);
+    peer.resize(width, peer.height());
+    peer.setFont(font);
+    peer.setPlainText(QString::fromStdU16String(ShortLines(count)).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    EXPECT_TRUE(Settle(peer));
+    return {peer.document()->size().height(), peer.verticalScrollBar()->maximum()};
+}
+
+// The height a short line adds in a plain text edit of `width` pixels.
+double ShortLineHeight(const QFont& font, int width) {
+    return (PlainHeight(font, width, 400).first - PlainHeight(font, width, 200).first) / 200;
+}
+
 // Qt's own document layout works in 26.6 fixed point and takes a text edit's
 // page for one page 8,388,607 pixels high: a document taller than that (half
 // a million short lines in a 10-point font) was never laid out to its end, the
@@ -342,33 +370,15 @@ TEST(RichTextBoxLayout, ARightToLeftParagraphReadsRightToLeft) {
 // can afford.
 TEST(RichTextBoxLayout, ATextTallerThanQtsLayoutReachesIsLaidOutInBoundedRounds) {
     const QFont big(QStringLiteral("宋体"), 72);
-    auto lines = [](int count) {
-        std::u16string text;
-        for (int i = 0; i < count; ++i) {
-            text += i % 2 ? u"天地" : u"玄黄";
-            if (i + 1 < count) text += u"\r\n";
-        }
-        return text;
-    };
-    // The height of a line, from a plain text edit with a few hundred.
-    auto documentHeight = [&](int count) {
-        QTextEdit peer;
-        Place(peer);
-        peer.setFont(big);
-        peer.setPlainText(QString::fromStdU16String(lines(count)).replace(QLatin1String("\r\n"), QLatin1String("\n")));
-        EXPECT_TRUE(Settle(peer));
-        return std::pair{peer.document()->size().height(), peer.verticalScrollBar()->maximum()};
-    };
-    const auto [height200, max200] = documentHeight(200);
-    const auto [height400, max400] = documentHeight(400);
-    const double line = (height400 - height200) / 200;
+    const double line = ShortLineHeight(big, 295);
+    const int max200 = PlainHeight(big, 295, 200).second;
     ASSERT_GT(line, 20);
     const int count = static_cast<int>(9000000 / line) + 1000;
 
     RichTextBox box;
     Place(box);
     box.setFont(big);
-    const std::u16string text = lines(count);
+    const std::u16string text = ShortLines(count);
     box.SetText(text);
     ASSERT_TRUE(LaidOutWithin(box, 1000));
     ASSERT_TRUE(Settle(box));
@@ -387,6 +397,79 @@ TEST(RichTextBoxLayout, ATextTallerThanQtsLayoutReachesIsLaidOutInBoundedRounds)
     EXPECT_EQ(box.cursorForPosition(caret.center()).position(), box.document()->characterCount() - 1);
     EXPECT_EQ(LineStarts(*box.document()).back(), LineStarts(*box.document()).front());
     EXPECT_EQ(box.Text(), text);
+}
+
+// A new width or font of a tall text, scrolled to its middle: what the view
+// shows is laid out at once by itself, the paragraph at its top stays there,
+// and the rest follows in rounds of events, each a step of the layout, until
+// every line is where a plain text edit of that width and font puts it. (Laid
+// out from the top, the first paint would take half the text in one round.)
+TEST(RichTextBoxLayout, ANewWidthOrFontOfATallTextLaysOutTheViewFirstAndTheRestInRounds) {
+    const QFont big(QStringLiteral("宋体"), 72);
+    const int count = static_cast<int>(9000000 / ShortLineHeight(big, 295)) + 1000;
+    const std::u16string text = ShortLines(count);
+    struct Case {
+        const char* name;
+        std::function<void(RichTextBox&)> change;
+        QFont font;
+        int width;
+        int linesPerParagraph;
+    };
+    QFont smaller = big;
+    smaller.setPointSize(48);
+    const std::vector<Case> cases = {
+        {"narrower: each line breaks in two", [](RichTextBox& b) { b.resize(150, b.height()); }, big, 150, 2},
+        {"a smaller font", [](RichTextBox& b) { b.SetFontSize(48); }, smaller, 295, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RichTextBox box;
+        Place(box);
+        box.setFont(big);
+        box.SetText(text);
+        ASSERT_TRUE(Settle(box));
+        auto* flow = qobject_cast<platform::FlowLayout*>(box.document()->documentLayout());
+        ASSERT_NE(flow, nullptr);
+        QScrollBar* bar = box.verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        QCoreApplication::processEvents();
+        const int top = box.cursorForPosition(QPoint(2, 2)).blockNumber();
+        ASSERT_GT(top, count / 3);
+
+        const long long before = flow->BlocksLaidOut();
+        c.change(box);
+        box.viewport()->repaint();
+        // The view by itself: a few paragraphs, laid out at the new width.
+        EXPECT_FALSE(flow->LaidOut());
+        EXPECT_LT(flow->BlocksLaidOut() - before, 50);
+        EXPECT_EQ(box.cursorForPosition(QPoint(2, 2)).blockNumber(), top);
+        const QTextBlock shown = box.document()->findBlockByNumber(top);
+        ASSERT_NE(shown.layout(), nullptr);
+        EXPECT_EQ(shown.layout()->lineCount(), c.linesPerParagraph);
+
+        // The rest in rounds of events, none taking a large part of the text.
+        int rounds = 0;
+        long long most = 0;
+        for (long long done = flow->BlocksLaidOut(); !flow->LaidOut() && rounds < 100000; ++rounds) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            most = std::max(most, flow->BlocksLaidOut() - done);
+            done = flow->BlocksLaidOut();
+        }
+        ASSERT_TRUE(flow->LaidOut());
+        EXPECT_GT(rounds, 1);
+        EXPECT_LE(most, count / 2);
+        EXPECT_GE(flow->BlocksLaidOut() - before, count);
+        ASSERT_TRUE(Settle(box));
+        // The paragraph at the view's top has stayed there; every line is
+        // where a plain text edit puts it.
+        EXPECT_EQ(box.cursorForPosition(QPoint(2, 2)).blockNumber(), top);
+        const auto [height200, max200] = PlainHeight(c.font, c.width, 200);
+        const double line = ShortLineHeight(c.font, c.width);
+        EXPECT_EQ(bar->maximum(), max200 + static_cast<int>(std::lround((count - 200) * line)));
+        EXPECT_EQ(LineStarts(*box.document()).back(), LineStarts(*box.document())[top]);
+        EXPECT_EQ(box.document()->lastBlock().layout()->lineCount(), c.linesPerParagraph);
+        EXPECT_EQ(box.Text(), text);
+    }
 }
 
 // A table pasted into the pane is laid out as a table, its cells side by side;
