@@ -21,6 +21,17 @@
 // first character red; RTF writes each Chinese character as two escaped
 // bytes) is loaded from the file list and converted the same way:
 // BM_RtfLoad, BM_RtfToBig5.
+//
+// Editing a loaded text of 5, 10 or 40 MiB (BM_Edit), the caret in the middle
+// of the text and the pane focused, against the same keys in a bare
+// QPlainTextEdit holding the same text (BM_EditPeer). Each action is a key
+// sent to the pane as the window system sends it, timed until the loop is
+// idle again (the repaint and any layout left to the steps included); the
+// median of three repetitions, in ms:
+//   enter, enter_undo, enter_redo, keypad_enter (and its undo),
+//   paste10 (Ctrl+V of ten lines), paste10_undo,
+//   delete10 (Delete over a selection of ten lines), delete10_undo,
+//   letter, letter_undo: the yardstick the others should come near.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -31,8 +42,10 @@
 #include <vector>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -285,6 +298,111 @@ void BM_RtfToBig5(benchmark::State& state) {
     Timed(state, [&](qvzh& w) { Loaded(w, file); }, [](qvzh& w) { w.Command2_Click(0); });
 }
 
+// --- Editing ---
+
+// A key pressed and released on `target`, as the window system delivers it.
+void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+// Runs events until no round took 2 ms or more for 200 ms; gives when the
+// last busy round ended.
+Clock::time_point Quiet(double& longest) {
+    const auto until = Clock::now() + std::chrono::seconds(120);
+    auto lastBusy = Clock::now();
+    while (Clock::now() - lastBusy < std::chrono::milliseconds(200) && Clock::now() < until) {
+        const auto t = Clock::now();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents();
+        const auto end = Clock::now();
+        longest = std::max(longest, Seconds(end - t) * 1000);
+        if (end - t >= std::chrono::milliseconds(2)) lastBusy = end;
+    }
+    return lastBusy;
+}
+
+// The edits of BM_Edit on `edit` (the pane or the peer), the caret in the
+// middle of its text; the figures as counters.
+template <class Edit>
+void EditActions(benchmark::State& state, Edit& edit) {
+    QString tenLines;
+    for (int i = 0; i < 10; ++i) tenLines += QStringLiteral("粘贴的第%1行诗句，\n").arg(i);
+    std::map<std::string, std::vector<double>> figures;
+    double longest = 0;
+    auto timed = [&](const char* name, auto act) {
+        const auto t0 = Clock::now();
+        act();
+        const double handler = Seconds(Clock::now() - t0) * 1000;
+        longest = std::max(longest, handler);
+        const auto end = Quiet(longest);
+        figures[name].push_back(std::max(handler, Seconds(end - t0) * 1000));
+    };
+    auto middle = [&] {
+        QTextCursor cursor = edit.textCursor();
+        cursor.setPosition(edit.document()->characterCount() / 2);
+        cursor.movePosition(QTextCursor::StartOfBlock);
+        edit.setTextCursor(cursor);
+        edit.ensureCursorVisible();
+        double ignored = 0;
+        Quiet(ignored);
+    };
+    const QString enter = QStringLiteral("\r");
+    for (auto _ : state) {
+        for (int round = 0; round < 3; ++round) {
+            middle();
+            timed("letter", [&] { Key(&edit, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")); });
+            timed("letter_undo", [&] { Key(&edit, Qt::Key_Z, Qt::ControlModifier); });
+            timed("enter", [&] { Key(&edit, Qt::Key_Return, Qt::NoModifier, enter); });
+            timed("enter_undo", [&] { Key(&edit, Qt::Key_Z, Qt::ControlModifier); });
+            timed("enter_redo", [&] { Key(&edit, Qt::Key_Y, Qt::ControlModifier); });
+            timed("enter_redo_undo", [&] { Key(&edit, Qt::Key_Z, Qt::ControlModifier); });
+            timed("keypad_enter", [&] { Key(&edit, Qt::Key_Enter, Qt::KeypadModifier, enter); });
+            timed("keypad_enter_undo", [&] { Key(&edit, Qt::Key_Z, Qt::ControlModifier); });
+            QApplication::clipboard()->setText(tenLines);
+            timed("paste10", [&] { Key(&edit, Qt::Key_V, Qt::ControlModifier); });
+            timed("paste10_undo", [&] { Key(&edit, Qt::Key_Z, Qt::ControlModifier); });
+            middle();
+            QTextCursor selection = edit.textCursor();
+            selection.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, 10);
+            edit.setTextCursor(selection);
+            timed("delete10", [&] { Key(&edit, Qt::Key_Delete); });
+            timed("delete10_undo", [&] { Key(&edit, Qt::Key_Z, Qt::ControlModifier); });
+        }
+    }
+    for (const auto& [name, values] : figures) state.counters[name + "_ms"] = Median(values);
+    state.counters["longest_round_ms"] = longest;
+    state.counters["paragraphs"] = edit.document()->blockCount();
+}
+
+void BM_Edit(benchmark::State& state) {
+    const QString file = TextFile(static_cast<int>(state.range(0)));
+    qvzh& w = Window();
+    Loaded(w, file);
+    w.RichTextBox1->SetFocus();
+    const std::u16string before = w.RichTextBox1->Text();
+    EditActions(state, *w.RichTextBox1);
+    // Every edit was taken back.
+    if (w.RichTextBox1->Text() != before) state.SkipWithError("the text differs after the undos");
+}
+
+void BM_EditPeer(benchmark::State& state) {
+    const std::string bytes = Verse(static_cast<int>(state.range(0)));
+    qvzh& w = Window();
+    Empty(w);
+    QPlainTextEdit peer;
+    peer.setFont(w.RichTextBox1->font());
+    peer.resize(w.RichTextBox1->size());
+    peer.show();
+    peer.setPlainText(QString::fromStdU16String(codepage::decode936(bytes)));
+    double ignored = 0;
+    Settle(*peer.document(), ignored);
+    peer.setFocus();
+    EditActions(state, peer);
+}
+
 BENCHMARK(BM_PlainPeer)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_PaneLoad)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_DisplaySet)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
@@ -293,6 +411,8 @@ BENCHMARK(BM_ToBig5)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->
 BENCHMARK(BM_FindAll)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_RtfLoad)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_RtfToBig5)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_EditPeer)->Arg(5)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_Edit)->Arg(5)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -292,7 +292,7 @@ void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     const int prev = firstDirty_;  // as the blocks were numbered before the change
     if (!whole) {
         start = doc->findBlock(from);
-        end = doc->findBlock(std::max(from, from + charsAdded - 1));
+        end = doc->findBlock(from + std::max(0, charsAdded));
         if (!end.isValid()) end = doc->lastBlock();
         first = start.isValid() ? start.blockNumber() : blocks - 1;
         changed = end.blockNumber() - first + 1;

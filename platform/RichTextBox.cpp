@@ -342,6 +342,76 @@ int LastAtOrBefore(const std::vector<int>& starts, int value, int shiftFrom, int
 }
 }  // namespace
 
+void RichTextBox::UpdateIndex(int position, int removed, int added) const {
+    BlockIndex& index = index_;
+    if (!index.valid) return;
+    ApplyShift();
+    const QTextDocument* doc = document();
+    const int oldBlocks = static_cast<int>(index.documentStart.size());
+    const int blocks = doc->blockCount();
+    const int characters = doc->characterCount() - 1;
+    auto rebuildLater = [&] { index.valid = false; };
+    if (position < 0 || removed < 0 || added < 0 || position > index.characters ||
+        characters - index.characters != added - removed) {
+        rebuildLater();
+        return;
+    }
+    // The blocks the change touched, before and after it.
+    const int first = LastAtOrBefore(index.documentStart, position);
+    const int oldLast = LastAtOrBefore(index.documentStart, std::min(position + removed, index.characters));
+    QTextBlock block = doc->findBlock(position);
+    QTextBlock lastBlock = doc->findBlock(std::min(position + added, characters));
+    if (!block.isValid() || !lastBlock.isValid() || block.blockNumber() != first) {
+        rebuildLater();
+        return;
+    }
+    const int last = lastBlock.blockNumber();
+    const int count = last - first + 1;
+    const int oldCount = oldLast - first + 1;
+    // A change over much of the document is as cheap to index afresh.
+    if (count < 1 || blocks - oldBlocks != count - oldCount || count > std::max(4096, blocks / 8)) {
+        rebuildLater();
+        return;
+    }
+    const int crLfBefore = index.textStart[first] - index.documentStart[first];
+    const int oldCrLfThrough = oldLast + 1 < oldBlocks
+                                   ? index.textStart[oldLast + 1] - index.documentStart[oldLast + 1]
+                                   : index.crLfBreaks;
+    auto resize = [&](auto& entries) {
+        const auto at = entries.begin() + first;
+        if (count > oldCount)
+            entries.insert(at, static_cast<std::size_t>(count - oldCount), 0);
+        else if (count < oldCount)
+            entries.erase(at, at + (oldCount - count));
+    };
+    resize(index.documentStart);
+    resize(index.textStart);
+    resize(index.bareLf);
+    int crLf = crLfBefore;
+    for (int k = first; k <= last; ++k, block = block.next()) {
+        const int start = block.position();
+        index.documentStart[k] = start;
+        index.textStart[k] = start + crLf;
+        if (k == blocks - 1) {
+            index.bareLf[k] = kCrLfBreak;  // the last block has no break
+            break;
+        }
+        const unsigned char bare = BreakKind(block);
+        index.bareLf[k] = bare;
+        crLf += bare == kCrLfBreak ? 1 : 0;
+    }
+    const int documentShift = added - removed;
+    const int crLfShift = crLf - oldCrLfThrough;
+    for (int k = last + 1; k < blocks; ++k) {
+        index.documentStart[k] += documentShift;
+        index.textStart[k] += documentShift + crLfShift;
+    }
+    index.characters = characters;
+    index.crLfBreaks += crLfShift;
+    // The block after the change where the document has it, or afresh.
+    if (last + 1 < blocks && lastBlock.next().position() != index.documentStart[last + 1]) rebuildLater();
+}
+
 int RichTextBox::TextPosition(int documentPosition) const {
     const BlockIndex& index = LiveIndex();
     const int position = std::clamp(documentPosition, 0, index.characters);
@@ -444,6 +514,9 @@ RichTextBox::Batch::Batch(RichTextBox& box) : box_(box) {
 
 RichTextBox::Batch::~Batch() {
     if (--box_.batchDepth_ > 0) return;
+    // The document tells of the batch's changes as one, which the edits of
+    // the batch have already taken into the index or left it to be built.
+    box_.index_.valid = false;
     {
         QuietScope quiet(box_);
         // A batch that only formatted (the marks of a find all) changed no
@@ -576,7 +649,7 @@ void RichTextBox::ReplaceSelection(const std::function<void()>& insert) {
 void RichTextBox::OnContentsChange(int position, int removed, int added) {
     textCache_.reset();
     if (quietDepth_ > 0 || userEditDepth_ == 0) {
-        index_.valid = false;
+        UpdateIndex(position, removed, added);
         if (quietDepth_ == 0 && (removed != 0 || added != 0)) RaiseChange();
         return;
     }
@@ -590,7 +663,8 @@ void RichTextBox::OnContentsChange(int position, int removed, int added) {
     const int oldLast = LastAtOrBefore(before.documentStart, oldEnd);
     const bool joined = LastAtOrBefore(before.documentStart, position) != oldLast;
     const unsigned char bare = before.bareLf[oldLast];
-    BuildIndex();  // a later change of the same edit starts from here
+    UpdateIndex(position, removed, added);  // a later change of the same edit starts from here
+    if (!index_.valid) BuildIndex();
     if (!joined) return;
     QTextCursor at(document());
     at.setPosition(std::min(position + added, index_.characters));

@@ -192,6 +192,11 @@ private:
     // look-ups, which take the shift into account.
     const BlockIndex& LiveIndex() const;
     void BuildIndex() const;
+    // After a change of the document (as contentsChange tells it) the index
+    // takes in the blocks of the change and moves those after it, without
+    // walking the rest of the document; a change it cannot follow (or one
+    // spanning much of the document) leaves it to be built afresh.
+    void UpdateIndex(int position, int removed, int added) const;
     void ApplyShift() const;
     // After an edit in block `block` that changed its length by `delta` and
     // moved no line break.

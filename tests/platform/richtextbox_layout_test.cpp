@@ -389,6 +389,73 @@ TEST(RichTextBoxLayout, ATextTallerThanQtsLayoutReachesIsLaidOutInBoundedRounds)
     EXPECT_EQ(box.Text(), text);
 }
 
+// An edit that adds or takes out lines in a long text laid out to its end
+// lays out the lines of the change at once and leaves every other line as
+// it was: the whole text is not laid out again.
+TEST(RichTextBoxLayout, EditsOverLinesLeaveTheRestOfALongTextLaidOut) {
+    RichTextBox box;
+    Place(box);
+    const std::u16string text = LongText(4000);
+    box.SetText(text);
+    ASSERT_TRUE(Settle(box));
+    box.setFocus();
+    auto* flow = qobject_cast<platform::FlowLayout*>(box.document()->documentLayout());
+    ASSERT_NE(flow, nullptr);
+    QString tenLines;
+    for (int i = 0; i < 10; ++i) tenLines += QStringLiteral("贴入第%1行\n").arg(i);
+    auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return [&box, k, modifiers] { QTest::keyClick(&box, k, modifiers); };
+    };
+    auto middle = [&](int lines) {
+        return [&box, lines] {
+            QTextCursor cursor(box.document()->findBlockByNumber(box.document()->blockCount() / 2));
+            cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, lines);
+            box.setTextCursor(cursor);
+        };
+    };
+    const auto undo = key(Qt::Key_Z, Qt::ControlModifier);
+    const auto redo = key(Qt::Key_Y, Qt::ControlModifier);
+    const struct {
+        const char* name;
+        std::function<void()> before;
+        std::function<void()> edit;
+    } edits[] = {
+        {"Enter", middle(0), key(Qt::Key_Return)},
+        {"undo of Enter", {}, undo},
+        {"redo of Enter", {}, redo},
+        {"undo again", {}, undo},
+        {"keypad Enter", middle(0), key(Qt::Key_Enter, Qt::KeypadModifier)},
+        {"undo of keypad Enter", {}, undo},
+        {"paste of ten lines", [&] { middle(0)(); QApplication::clipboard()->setText(tenLines); },
+         key(Qt::Key_V, Qt::ControlModifier)},
+        {"undo of the paste", {}, undo},
+        {"redo of the paste", {}, redo},
+        {"undo again", {}, undo},
+        {"Delete over ten lines", middle(10), key(Qt::Key_Delete)},
+        {"undo of the Delete", {}, undo},
+        {"redo of the Delete", {}, redo},
+        {"undo again", {}, undo},
+        {"Enter over ten lines", middle(10), key(Qt::Key_Return)},
+        {"undo of that Enter", {}, undo},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        if (e.before) e.before();
+        const int blocks = box.document()->blockCount();
+        e.edit();
+        // No event has run since the edit: what is laid out was laid out by it.
+        EXPECT_TRUE(flow->LaidOut());
+        EXPECT_TRUE(LaidOutToTheEnd(box));
+        EXPECT_GT(box.document()->firstBlock().layout()->lineCount(), 0);
+        if (std::string(e.name).find("undo") == std::string::npos &&
+            std::string(e.name).find("redo") == std::string::npos)
+            EXPECT_NE(box.document()->blockCount(), blocks);
+        ASSERT_TRUE(Settle(box));
+    }
+    EXPECT_EQ(box.Text(), text);
+    EXPECT_EQ(qobject_cast<platform::FlowLayout*>(box.document()->documentLayout()), flow);
+}
+
 // A table pasted into the pane is laid out as a table, its cells side by side;
 // a text set afterwards holds no table and is laid out as plain text again.
 TEST(RichTextBoxLayout, APastedTableIsLaidOutAsATableUntilTheNextText) {
