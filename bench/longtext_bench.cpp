@@ -25,9 +25,11 @@
 // Editing a loaded text of 5, 10 or 40 MiB (BM_Edit), the caret in the middle
 // of the text and the pane focused, against the same keys in a bare
 // QPlainTextEdit holding the same text (BM_EditPeer). Each action is a key
-// sent to the pane as the window system sends it, timed until the loop is
-// idle again (the repaint and any layout left to the steps included); the
-// median of three repetitions, in ms:
+// sent to the pane as the window system sends it; its figure is the time of
+// its own handler and of every round of events after it that took CPU, until
+// none did for 200 ms (the repaint and any layout left to the steps
+// included), and the CPU time of the same (<name>_cpu_ms); the median of
+// three repetitions, in ms:
 //   enter, enter_undo, enter_redo, keypad_enter (and its undo),
 //   paste10 (Ctrl+V of ten lines), paste10_undo,
 //   delete10 (Delete over a selection of ten lines), delete10_undo,
@@ -36,6 +38,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -308,20 +311,33 @@ void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModif
     QCoreApplication::sendEvent(target, &release);
 }
 
-// Runs events until no round took 2 ms or more for 200 ms; gives when the
-// last busy round ended.
-Clock::time_point Quiet(double& longest) {
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Runs events until no round has taken a millisecond of CPU for 200 ms.
+// `busyMs` and `busyCpuMs` add up the wall and CPU time of the rounds that
+// did (on a busy machine an idle round may take long on the wall clock, never
+// in CPU); `longest` takes the longest round.
+void Quiet(double& longest, double& busyMs, double& busyCpuMs) {
     const auto until = Clock::now() + std::chrono::seconds(120);
     auto lastBusy = Clock::now();
     while (Clock::now() - lastBusy < std::chrono::milliseconds(200) && Clock::now() < until) {
+        const double cpu = ThreadCpuMs();
         const auto t = Clock::now();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::sendPostedEvents();
         const auto end = Clock::now();
+        const double roundCpu = ThreadCpuMs() - cpu;
         longest = std::max(longest, Seconds(end - t) * 1000);
-        if (end - t >= std::chrono::milliseconds(2)) lastBusy = end;
+        if (roundCpu >= 1) {
+            lastBusy = end;
+            busyMs += Seconds(end - t) * 1000;
+            busyCpuMs += roundCpu;
+        }
     }
-    return lastBusy;
 }
 
 // The edits of BM_Edit on `edit` (the pane or the peer), the caret in the
@@ -332,13 +348,16 @@ void EditActions(benchmark::State& state, Edit& edit) {
     for (int i = 0; i < 10; ++i) tenLines += QStringLiteral("粘贴的第%1行诗句，\n").arg(i);
     std::map<std::string, std::vector<double>> figures;
     double longest = 0;
-    auto timed = [&](const char* name, auto act) {
+    auto timed = [&](const std::string& name, auto act) {
+        const double cpu0 = ThreadCpuMs();
         const auto t0 = Clock::now();
         act();
-        const double handler = Seconds(Clock::now() - t0) * 1000;
-        longest = std::max(longest, handler);
-        const auto end = Quiet(longest);
-        figures[name].push_back(std::max(handler, Seconds(end - t0) * 1000));
+        double busy = Seconds(Clock::now() - t0) * 1000;
+        double busyCpu = ThreadCpuMs() - cpu0;
+        longest = std::max(longest, busy);
+        Quiet(longest, busy, busyCpu);
+        figures[name].push_back(busy);
+        figures[name + "_cpu"].push_back(busyCpu);
     };
     auto middle = [&] {
         QTextCursor cursor = edit.textCursor();
@@ -347,7 +366,7 @@ void EditActions(benchmark::State& state, Edit& edit) {
         edit.setTextCursor(cursor);
         edit.ensureCursorVisible();
         double ignored = 0;
-        Quiet(ignored);
+        Quiet(ignored, ignored, ignored);
     };
     const QString enter = QStringLiteral("\r");
     for (auto _ : state) {

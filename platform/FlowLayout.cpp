@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
 #include <QTextDocument>
@@ -201,6 +202,7 @@ void FlowLayout::RebuildChunks(int fromChunk, int toChunk) const {
 }
 
 void FlowLayout::SetHeight(int block, qreal height) const {
+    waiting_ += (height < 0 ? 1 : 0) - (heights_[block] < 0 ? 1 : 0);
     const qreal old = std::max<qreal>(0, heights_[block]);
     heights_[block] = height;
     chunkSums_[block / kChunk] += std::max<qreal>(0, height) - old;
@@ -305,12 +307,15 @@ void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
         first = 0;
         changed = blocks;
         heights_.assign(static_cast<std::size_t>(blocks), -1);
+        waiting_ = blocks;
         widest_ = 0;
         for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) b.clearLayout();
         RebuildChunks(0);
         firstDirty_ = 0;
     } else {
         const auto at = heights_.begin() + first;
+        waiting_ -= static_cast<int>(std::count_if(at, at + before, [](qreal h) { return h < 0; }));
+        waiting_ += changed;
         if (before > changed) {
             heights_.erase(at, at + (before - changed));
         } else if (changed > before) {
@@ -367,6 +372,16 @@ QSizeF FlowLayout::documentSize() const {
     const qreal height = frame.top + frame.bottom + heightsSum_;
     const qreal width = std::max(frame.lineWidth, widest_) + 2 * frame.left;
     return QSizeF(width, height);
+}
+
+qreal FlowLayout::EstimatedHeight() const {
+    const qreal laidOut = documentSize().height();
+    const int blocks = static_cast<int>(heights_.size());
+    if (waiting_ <= 0) return laidOut;
+    const Frame frame = RootFrame();
+    const qreal mean = waiting_ < blocks ? (laidOut - frame.top - frame.bottom) / (blocks - waiting_)
+                                         : QFontMetricsF(document()->defaultFont()).lineSpacing();
+    return laidOut + waiting_ * mean;
 }
 
 QRectF FlowLayout::frameBoundingRect(QTextFrame* frame) const {

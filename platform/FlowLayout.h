@@ -54,6 +54,10 @@ public:
 
     // Whether every paragraph is laid out.
     bool LaidOut() const { return firstDirty_ >= static_cast<int>(heights_.size()); }
+    // The height of the whole document, the paragraphs still waiting for
+    // their layout counted at the mean height of those laid out (at a line
+    // of the document's font while none is).
+    qreal EstimatedHeight() const;
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
@@ -104,6 +108,7 @@ private:
     // paragraph without a direction of its own reads left to right.
     bool rightToLeftFree_ = false;
     mutable int firstDirty_ = 0;  // every block before it is laid out
+    mutable int waiting_ = 0;     // blocks whose height is -1
     mutable qreal widest_ = 0;    // the widest line's right edge
     mutable QSizeF reportedSize_;
     mutable QBasicTimer steps_;

@@ -7,6 +7,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -182,9 +183,54 @@ void RichTextBox::UseLayout(bool flow) {
     index_.valid = false;
 }
 
+namespace {
+// Qt's document layout takes a text edit's page as one page of this height
+// (positions in 26.6 fixed point) and never finishes a document taller.
+constexpr qreal kQtPageHeight = 8388607;
+// A document this tall stays on FlowLayout whatever it holds. A quarter of
+// the page is left for what an estimate misses: the same paragraphs laid out
+// by Qt's layout (a table's cells wrap in narrow columns), and what edits add
+// before the next look.
+constexpr qreal kTooTallForQtLayout = kQtPageHeight * 3 / 4;
+}  // namespace
+
 void RichTextBox::FitLayout() {
     static const std::vector<int> kOwnProperties{rtf::kBareLineFeed, rtf::kBareCarriageReturn};
-    UseLayout(FlowLayout::FitsDocument(*document(), kOwnProperties));
+    const bool tall = TooTallForQtLayout();
+    if (tall) tallSeen_ = true;
+    // A table, a list or a paragraph format goes to Qt's layout, which shows
+    // them, unless the document is too tall for it: FlowLayout then shows
+    // each of their paragraphs as a plain one (a table's cells one under the
+    // other), and they stay in the document as they came.
+    UseLayout(tall || FlowLayout::FitsDocument(*document(), kOwnProperties));
+}
+
+qreal RichTextBox::EstimatedHeight() const {
+    const QTextDocument* doc = document();
+    if (const auto* flow = qobject_cast<const FlowLayout*>(doc->documentLayout())) return flow->EstimatedHeight();
+    // Qt's layout tells only the height it has reached.
+    return std::max(doc->documentLayout()->documentSize().height(),
+                    HeightOf(doc->characterCount(), doc->blockCount()));
+}
+
+qreal RichTextBox::HeightOf(qsizetype characters, qsizetype paragraphs) const {
+    // A line per paragraph and the characters as wide as a Chinese one, side
+    // by side in lines of the page's width: more than plain text takes.
+    const QFontMetricsF metrics(document()->defaultFont());
+    const qreal pageWidth = document()->pageSize().width();
+    const qreal width = std::max<qreal>(metrics.lineSpacing(), pageWidth > 0 ? pageWidth : viewport()->width());
+    const qreal lines = static_cast<qreal>(paragraphs) +
+                        static_cast<qreal>(characters) * metrics.horizontalAdvance(QChar(0x4E2D)) / width;
+    return lines * metrics.lineSpacing();
+}
+
+bool RichTextBox::TooTallForQtLayout(qreal growth) const { return EstimatedHeight() + growth >= kTooTallForQtLayout; }
+
+void RichTextBox::KeepOwnLayoutFor(qsizetype characters, qsizetype paragraphs, qreal height) {
+    // Qt's layout lays the text out up to the caret inside the edit itself:
+    // it must not hold the document when the edit may make it too tall.
+    if (qobject_cast<FlowLayout*>(document()->documentLayout())) return;
+    if (TooTallForQtLayout(HeightOf(characters, paragraphs) + height)) UseLayout(true);
 }
 
 RichTextBox::~RichTextBox() = default;
@@ -222,6 +268,7 @@ void RichTextBox::ReplaceContent(const std::function<void(QTextDocument&)>& fill
         setTextCursor(QTextCursor());
         const bool undo = doc->isUndoRedoEnabled();
         doc->setUndoRedoEnabled(false);
+        tallSeen_ = false;  // no undo reaches back before the new content
         if (!qobject_cast<FlowLayout*>(doc->documentLayout())) {
             // Emptied first: the old content is not laid out again.
             doc->setPlainText(QString());
@@ -482,6 +529,7 @@ void RichTextBox::SetSelText(const std::u16string& text) {
         if (block == document()->findBlock(cursor.selectionEnd())) sameLines = block.blockNumber();
     }
     const int delta = static_cast<int>(content.size()) - (cursor.selectionEnd() - cursor.selectionStart());
+    KeepOwnLayoutFor(content.size(), static_cast<qsizetype>(bareLf.size()));
     HoldLayoutForBatch();
     // One edit block: one Change for the removal and the insertion together.
     cursor.beginEditBlock();
@@ -648,6 +696,9 @@ void RichTextBox::ReplaceSelection(const std::function<void()>& insert) {
 
 void RichTextBox::OnContentsChange(int position, int removed, int added) {
     textCache_.reset();
+    // The layout has not yet heard of the change: this is how tall the
+    // document was before it, a state an undo or redo may bring back.
+    if (!tallSeen_ && TooTallForQtLayout()) tallSeen_ = true;
     if (quietDepth_ > 0 || userEditDepth_ == 0) {
         UpdateIndex(position, removed, added);
         if (quietDepth_ == 0 && (removed != 0 || added != 0)) RaiseChange();
@@ -721,6 +772,8 @@ bool RichTextBox::SelectionSpansBlocks() const {
 void RichTextBox::keyPressEvent(QKeyEvent* event) {
     // Undo and redo bring back the formats they stored; nothing to mend.
     if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        // What they bring back may be too tall for Qt's layout.
+        if (tallSeen_) UseLayout(true);
         QTextEdit::keyPressEvent(event);
         FitLayout();
         return;
@@ -738,6 +791,12 @@ void RichTextBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void RichTextBox::insertFromMimeData(const QMimeData* source) {
+    if (source) {
+        // At most a paragraph per tag of the page or per line of the text.
+        const QString html = source->hasHtml() ? source->html() : QString();
+        const QString text = source->text();
+        KeepOwnLayoutFor(std::max(html.size(), text.size()), std::max(html.count(u'<'), text.count(u'\n')));
+    }
     if (!isReadOnly() && SelectionSpansBlocks())
         ReplaceSelection([&] { QTextEdit::insertFromMimeData(source); });
     else
@@ -880,6 +939,10 @@ double RichTextBox::FontSize() const { return font().pointSizeF(); }
 void RichTextBox::SetFontSize(double points) {
     if (!(points > 0)) return;
     QuietScope quiet(*this);
+    const double before = font().pointSizeF();
+    // A larger font makes the document taller (FlowLayout stays until the
+    // next edit looks again).
+    if (points > before && before > 0) KeepOwnLayoutFor(0, 0, EstimatedHeight() * (points / before - 1));
     if (font().pointSizeF() != points) {
         QFont boxFont = font();
         boxFont.setPointSizeF(points);

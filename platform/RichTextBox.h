@@ -228,6 +228,19 @@ private:
     // (formatted characters and plain paragraphs), Qt's own otherwise.
     void UseLayout(bool flow);
     void FitLayout();
+    // The document's height as its layout knows it, or at most.
+    qreal EstimatedHeight() const;
+    // At most how tall `characters` in `paragraphs` lay out.
+    qreal HeightOf(qsizetype characters, qsizetype paragraphs) const;
+    // Whether the document, `growth` taller, would be too tall for Qt's
+    // layout, which never finishes past its page height.
+    bool TooTallForQtLayout(qreal growth = 0) const;
+    // Before an edit that adds `characters` in `paragraphs` (or `height`):
+    // FlowLayout takes over from Qt's when the document may grow too tall.
+    void KeepOwnLayoutFor(qsizetype characters, qsizetype paragraphs, qreal height = 0);
+    // The document has been too tall for Qt's layout since the whole
+    // content was last replaced: an undo or redo may bring that back.
+    bool tallSeen_ = false;
     void RaiseChange();
     template <class T, class Get>
     std::optional<T> UniformOverSelection(Get get) const;
