@@ -738,7 +738,9 @@ void RichTextBox::UserEdit(const std::function<void()>& edit, bool mayJoin) {
     // typed characters into one undo step.
     ++userEditDepth_;
     if (mayJoin) {
-        QTextCursor group(document());
+        // Begun at the caret: an undo of the block puts the caret back where
+        // the edit was, as a plain edit's undo does (not at the top).
+        QTextCursor group = textCursor();
         group.beginEditBlock();
         edit();
         group.endEditBlock();  // the document reports the change here

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 #include "platform/Rtf.h"
@@ -337,6 +338,41 @@ TEST(RichTextBoxSelection, EditingKeysKeepEveryLineEnding) {
         EXPECT_EQ(box.TextLength(), static_cast<int>(expected.size()));
         Select(box, 0, box.TextLength());
         EXPECT_EQ(box.SelText(), expected);
+    }
+}
+
+TEST(RichTextBoxSelection, UndoOfAnEditOverLinesPutsTheCaretWhereAPlainEditDoes) {
+    // A Delete or Backspace that joins lines, or a key typed over lines: the
+    // undo puts the caret back at the edit, not at the top of the text.
+    QString plain;
+    for (int i = 0; i < 40; ++i) plain += QStringLiteral("line %1\n").arg(i, 2, 10, QLatin1Char('0'));
+    RichTextBox box;
+    QTextEdit peer;
+    box.SetText(QString(plain).replace(QLatin1String("\n"), QLatin1String("\r\n")).toStdU16String());
+    peer.setPlainText(plain);
+    const struct {
+        Qt::Key key;
+        int lines;  // selected from the start of line 20
+        int column;
+    } edits[] = {
+        {Qt::Key_Delete, 10, 0}, {Qt::Key_Backspace, 10, 3}, {Qt::Key_Backspace, 0, 0},
+        {Qt::Key_Delete, 0, 7},  {Qt::Key_A, 10, 2},        {Qt::Key_Return, 3, 0},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(QKeySequence(e.key).toString().toStdString() + " over " + std::to_string(e.lines));
+        std::vector<int> caret;
+        for (QTextEdit* edit : {static_cast<QTextEdit*>(&box), &peer}) {
+            QTextCursor cursor(edit->document()->findBlockByNumber(20));
+            cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, e.lines);
+            cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, e.column);
+            edit->setTextCursor(cursor);
+            PressKey(edit, e.key, Qt::NoModifier, e.key == Qt::Key_A ? QStringLiteral("a") : QString());
+            PressKey(edit, Qt::Key_Z, Qt::ControlModifier);
+            caret.push_back(edit->textCursor().position());
+        }
+        EXPECT_EQ(box.toPlainText(), peer.toPlainText());
+        EXPECT_EQ(caret[0], caret[1]);
+        EXPECT_GT(caret[0], 0);
     }
 }
 
