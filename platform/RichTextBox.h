@@ -41,7 +41,11 @@
 // is replaced again. Qt's layout never finishes a document taller than its
 // fixed-point page (some 8.4 million pixels: half a million short lines);
 // FlowLayout lays any length out in time linear in the text, with the same
-// line breaks and heights.
+// line breaks and heights. So a document near that height keeps FlowLayout
+// whatever it holds (a pasted table's cells then stand one under the other,
+// list items without their marks, paragraph formats unshown, all of them kept
+// in the document), and FlowLayout takes over before an edit, an undo or a
+// redo that may make a document on Qt's layout that tall.
 //
 // Positions are mapped through an index of the blocks (where each starts in
 // the document and in Text), built once after each change of the document and
