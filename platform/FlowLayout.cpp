@@ -306,6 +306,9 @@ void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     if (whole) {
         first = 0;
         changed = blocks;
+        // Room for the lines edits add: growing a vector of millions of
+        // heights moves all of them, in the middle of a keystroke.
+        heights_.reserve(static_cast<std::size_t>(blocks) + static_cast<std::size_t>(blocks) / 16 + kChunk);
         heights_.assign(static_cast<std::size_t>(blocks), -1);
         waiting_ = blocks;
         widest_ = 0;

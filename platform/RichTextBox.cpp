@@ -335,6 +335,13 @@ void RichTextBox::BuildIndex() const {
     const QTextDocument* doc = document();
     const int blocks = doc->blockCount();
     BlockIndex& index = index_;
+    // Room for the lines edits add, which UpdateIndex inserts: growing the
+    // tables of millions of entries moves them all, in the middle of a
+    // keystroke.
+    const std::size_t room = static_cast<std::size_t>(blocks) + static_cast<std::size_t>(blocks) / 16 + 64;
+    index.documentStart.reserve(room);
+    index.textStart.reserve(room);
+    index.bareLf.reserve(room);
     index.documentStart.resize(static_cast<std::size_t>(blocks));
     index.textStart.resize(static_cast<std::size_t>(blocks));
     index.bareLf.assign(static_cast<std::size_t>(blocks), 0);
