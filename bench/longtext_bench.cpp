@@ -22,18 +22,34 @@
 // first character red; RTF writes each Chinese character as two escaped
 // bytes) is loaded from the file list and converted the same way:
 // BM_RtfLoad, BM_RtfToBig5.
+//
+// Editing a loaded text of 5, 10 or 40 MiB (BM_Edit), the caret in the middle
+// of the text and the pane focused, against the same keys in a bare
+// QPlainTextEdit holding the same text (BM_EditPeer). Each action is a key
+// sent to the pane as the window system sends it; its figure is the time of
+// its own handler and of every round of events after it that took CPU, until
+// none did for 200 ms (the repaint and any layout left to the steps
+// included), and the CPU time of the same (<name>_cpu_ms); the median of
+// three repetitions, in ms:
+//   enter, enter_undo, enter_redo, keypad_enter (and its undo),
+//   paste10 (Ctrl+V of ten lines), paste10_undo,
+//   delete10 (Delete over a selection of ten lines), delete10_undo,
+//   letter, letter_undo: the yardstick the others should come near.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -430,6 +446,127 @@ void BM_WidthToggle(benchmark::State& state) {
     state.counters["chars"] = w.RichTextBox1->TextLength();
 }
 
+// --- Editing ---
+
+// A key pressed and released on `target`, as the window system delivers it.
+void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Runs events until no round has taken a millisecond of CPU for 200 ms.
+// `busyMs` and `busyCpuMs` add up the wall and CPU time of the rounds that
+// did (on a busy machine an idle round may take long on the wall clock, never
+// in CPU); `longest` takes the longest round.
+void Quiet(double& longest, double& busyMs, double& busyCpuMs) {
+    const auto until = Clock::now() + std::chrono::seconds(120);
+    auto lastBusy = Clock::now();
+    while (Clock::now() - lastBusy < std::chrono::milliseconds(200) && Clock::now() < until) {
+        const double cpu = ThreadCpuMs();
+        const auto t = Clock::now();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents();
+        const auto end = Clock::now();
+        const double roundCpu = ThreadCpuMs() - cpu;
+        longest = std::max(longest, Seconds(end - t) * 1000);
+        if (roundCpu >= 1) {
+            lastBusy = end;
+            busyMs += Seconds(end - t) * 1000;
+            busyCpuMs += roundCpu;
+        }
+    }
+}
+
+// The edits of BM_Edit on `edit` (the pane or the peer), the caret in the
+// middle of its text; the figures as counters.
+template <class Edit>
+void EditActions(benchmark::State& state, Edit& edit) {
+    QString tenLines;
+    for (int i = 0; i < 10; ++i) tenLines += QStringLiteral("粘贴的第%1行诗句，\n").arg(i);
+    std::map<std::string, std::vector<double>> figures;
+    double longest = 0;
+    auto timed = [&](const std::string& name, auto act) {
+        const double cpu0 = ThreadCpuMs();
+        const auto t0 = Clock::now();
+        act();
+        double busy = Seconds(Clock::now() - t0) * 1000;
+        double busyCpu = ThreadCpuMs() - cpu0;
+        longest = std::max(longest, busy);
+        Quiet(longest, busy, busyCpu);
+        figures[name].push_back(busy);
+        figures[name + "_cpu"].push_back(busyCpu);
+    };
+    auto middle = [&] {
+        QTextCursor cursor = edit.textCursor();
+        cursor.setPosition(edit.document()->characterCount() / 2);
+        cursor.movePosition(QTextCursor::StartOfBlock);
+        edit.setTextCursor(cursor);
+        edit.ensureCursorVisible();
+        double ignored = 0;
+        Quiet(ignored, ignored, ignored);
+    };
+    const QString enter = QStringLiteral("\r");
+    for (auto _ : state) {
+        for (int round = 0; round < 3; ++round) {
+            middle();
+            timed("letter", [&] { Key(&edit, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")); });
+            timed("letter_undo", [&] { Key(&edit, Qt::Key_Z, Qt::ControlModifier); });
+            timed("enter", [&] { Key(&edit, Qt::Key_Return, Qt::NoModifier, enter); });
+            timed("enter_undo", [&] { Key(&edit, Qt::Key_Z, Qt::ControlModifier); });
+            timed("enter_redo", [&] { Key(&edit, Qt::Key_Y, Qt::ControlModifier); });
+            timed("enter_redo_undo", [&] { Key(&edit, Qt::Key_Z, Qt::ControlModifier); });
+            timed("keypad_enter", [&] { Key(&edit, Qt::Key_Enter, Qt::KeypadModifier, enter); });
+            timed("keypad_enter_undo", [&] { Key(&edit, Qt::Key_Z, Qt::ControlModifier); });
+            QApplication::clipboard()->setText(tenLines);
+            timed("paste10", [&] { Key(&edit, Qt::Key_V, Qt::ControlModifier); });
+            timed("paste10_undo", [&] { Key(&edit, Qt::Key_Z, Qt::ControlModifier); });
+            middle();
+            QTextCursor selection = edit.textCursor();
+            selection.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, 10);
+            edit.setTextCursor(selection);
+            timed("delete10", [&] { Key(&edit, Qt::Key_Delete); });
+            timed("delete10_undo", [&] { Key(&edit, Qt::Key_Z, Qt::ControlModifier); });
+        }
+    }
+    for (const auto& [name, values] : figures) state.counters[name + "_ms"] = Median(values);
+    state.counters["longest_round_ms"] = longest;
+    state.counters["paragraphs"] = edit.document()->blockCount();
+}
+
+void BM_Edit(benchmark::State& state) {
+    const QString file = TextFile(static_cast<int>(state.range(0)));
+    qvzh& w = Window();
+    Loaded(w, file);
+    w.RichTextBox1->SetFocus();
+    const std::u16string before = w.RichTextBox1->Text();
+    EditActions(state, *w.RichTextBox1);
+    // Every edit was taken back.
+    if (w.RichTextBox1->Text() != before) state.SkipWithError("the text differs after the undos");
+}
+
+void BM_EditPeer(benchmark::State& state) {
+    const std::string bytes = Verse(static_cast<int>(state.range(0)));
+    qvzh& w = Window();
+    Empty(w);
+    QPlainTextEdit peer;
+    peer.setFont(w.RichTextBox1->font());
+    peer.resize(w.RichTextBox1->size());
+    peer.show();
+    peer.setPlainText(QString::fromStdU16String(codepage::decode936(bytes)));
+    double ignored = 0;
+    Settle(*peer.document(), ignored);
+    peer.setFocus();
+    EditActions(state, peer);
+}
+
 BENCHMARK(BM_PlainPeer)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_PaneLoad)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_DisplaySet)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
@@ -445,6 +582,8 @@ BENCHMARK(BM_WidthToggle)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
+BENCHMARK(BM_EditPeer)->Arg(5)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_Edit)->Arg(5)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
 #include <QTextDocument>
@@ -217,6 +218,7 @@ void FlowLayout::RebuildChunks(int fromChunk, int toChunk) const {
 }
 
 void FlowLayout::SetHeight(int block, qreal height) const {
+    waiting_ += (Fresh(height) ? 1 : 0) - (Fresh(heights_[block]) ? 1 : 0);
     const qreal old = Extent(heights_[block]);
     heights_[block] = height;
     chunkSums_[block / kChunk] += Extent(height) - old;
@@ -383,7 +385,7 @@ void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     int freshAfter = 0;
     if (!whole) {
         start = doc->findBlock(from);
-        end = doc->findBlock(std::max(from, from + charsAdded - 1));
+        end = doc->findBlock(from + std::max(0, charsAdded));
         if (!end.isValid()) end = doc->lastBlock();
         first = start.isValid() ? start.blockNumber() : blocks - 1;
         changed = end.blockNumber() - first + 1;
@@ -396,8 +398,13 @@ void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
         first = 0;
         changed = blocks;
         // Made afresh: a short text that replaces a long one does not keep
-        // the long one's room.
-        heights_ = std::vector<qreal>(static_cast<std::size_t>(blocks), kFresh);
+        // the long one's room. Room for the lines edits add: growing a vector
+        // of millions of heights moves all of them, in the middle of a
+        // keystroke.
+        std::vector<qreal>().swap(heights_);
+        heights_.reserve(static_cast<std::size_t>(blocks) + static_cast<std::size_t>(blocks) / 16 + kChunk);
+        heights_.assign(static_cast<std::size_t>(blocks), kFresh);
+        waiting_ = blocks;
         widest_ = 0;
         for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) b.clearLayout();
         RebuildChunks(0);
@@ -413,6 +420,12 @@ void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
         else
             freshAfter = firstFresh_;
         const auto at = heights_.begin() + first;
+        // Blocks of the change that lose their height; those that keep theirs
+        // (the same blocks, below) wait as they did.
+        if (before != changed) {
+            waiting_ -= static_cast<int>(std::count_if(at, at + before, Fresh));
+            waiting_ += changed;
+        }
         if (before > changed) {
             heights_.erase(at, at + (before - changed));
         } else if (changed > before) {
@@ -482,6 +495,16 @@ QSizeF FlowLayout::documentSize() const {
     const qreal height = frame.top + frame.bottom + heightsSum_;
     const qreal width = std::max(frame.lineWidth, widest_) + 2 * frame.left;
     return QSizeF(width, height);
+}
+
+qreal FlowLayout::EstimatedHeight() const {
+    const qreal laidOut = documentSize().height();
+    const int blocks = static_cast<int>(heights_.size());
+    if (waiting_ <= 0) return laidOut;
+    const Frame frame = RootFrame();
+    const qreal mean = waiting_ < blocks ? (laidOut - frame.top - frame.bottom) / (blocks - waiting_)
+                                         : QFontMetricsF(document()->defaultFont()).lineSpacing();
+    return laidOut + waiting_ * mean;
 }
 
 QRectF FlowLayout::frameBoundingRect(QTextFrame* frame) const {

@@ -70,6 +70,10 @@ public:
     bool LaidOut() const { return firstDirty_ >= static_cast<int>(heights_.size()); }
     // Paragraphs laid out so far (for tests: how the work is spread).
     long long BlocksLaidOut() const { return blocksLaidOut_; }
+    // The height of the whole document, the paragraphs still waiting for
+    // their layout counted at the mean height of those laid out (at a line
+    // of the document's font while none is).
+    qreal EstimatedHeight() const;
 
 signals:
     // A step laid out anew paragraphs above the view's top (SetViewTop) that
@@ -152,6 +156,7 @@ private:
     // the same changes the lines only.
     int characters_ = 0;
     mutable long long blocksLaidOut_ = 0;
+    mutable int waiting_ = 0;     // blocks never laid out (kFresh), counting nothing
     mutable qreal widest_ = 0;    // the widest line's right edge
     mutable QSizeF reportedSize_;
     mutable QBasicTimer steps_;

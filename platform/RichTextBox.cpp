@@ -8,6 +8,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -200,9 +201,54 @@ void RichTextBox::UseLayout(bool flow) {
     index_.valid = false;
 }
 
+namespace {
+// Qt's document layout takes a text edit's page as one page of this height
+// (positions in 26.6 fixed point) and never finishes a document taller.
+constexpr qreal kQtPageHeight = 8388607;
+// A document this tall stays on FlowLayout whatever it holds. A quarter of
+// the page is left for what an estimate misses: the same paragraphs laid out
+// by Qt's layout (a table's cells wrap in narrow columns), and what edits add
+// before the next look.
+constexpr qreal kTooTallForQtLayout = kQtPageHeight * 3 / 4;
+}  // namespace
+
 void RichTextBox::FitLayout() {
     static const std::vector<int> kOwnProperties{rtf::kBareLineFeed, rtf::kBareCarriageReturn};
-    UseLayout(FlowLayout::FitsDocument(*document(), kOwnProperties));
+    const bool tall = TooTallForQtLayout();
+    if (tall) tallSeen_ = true;
+    // A table, a list or a paragraph format goes to Qt's layout, which shows
+    // them, unless the document is too tall for it: FlowLayout then shows
+    // each of their paragraphs as a plain one (a table's cells one under the
+    // other), and they stay in the document as they came.
+    UseLayout(tall || FlowLayout::FitsDocument(*document(), kOwnProperties));
+}
+
+qreal RichTextBox::EstimatedHeight() const {
+    const QTextDocument* doc = document();
+    if (const auto* flow = qobject_cast<const FlowLayout*>(doc->documentLayout())) return flow->EstimatedHeight();
+    // Qt's layout tells only the height it has reached.
+    return std::max(doc->documentLayout()->documentSize().height(),
+                    HeightOf(doc->characterCount(), doc->blockCount()));
+}
+
+qreal RichTextBox::HeightOf(qsizetype characters, qsizetype paragraphs) const {
+    // A line per paragraph and the characters as wide as a Chinese one, side
+    // by side in lines of the page's width: more than plain text takes.
+    const QFontMetricsF metrics(document()->defaultFont());
+    const qreal pageWidth = document()->pageSize().width();
+    const qreal width = std::max<qreal>(metrics.lineSpacing(), pageWidth > 0 ? pageWidth : viewport()->width());
+    const qreal lines = static_cast<qreal>(paragraphs) +
+                        static_cast<qreal>(characters) * metrics.horizontalAdvance(QChar(0x4E2D)) / width;
+    return lines * metrics.lineSpacing();
+}
+
+bool RichTextBox::TooTallForQtLayout(qreal growth) const { return EstimatedHeight() + growth >= kTooTallForQtLayout; }
+
+void RichTextBox::KeepOwnLayoutFor(qsizetype characters, qsizetype paragraphs, qreal height) {
+    // Qt's layout lays the text out up to the caret inside the edit itself:
+    // it must not hold the document when the edit may make it too tall.
+    if (qobject_cast<FlowLayout*>(document()->documentLayout())) return;
+    if (TooTallForQtLayout(HeightOf(characters, paragraphs) + height)) UseLayout(true);
 }
 
 RichTextBox::~RichTextBox() = default;
@@ -241,6 +287,7 @@ void RichTextBox::ReplaceContent(const std::function<void(QTextDocument&)>& fill
         setTextCursor(QTextCursor());
         const bool undo = doc->isUndoRedoEnabled();
         doc->setUndoRedoEnabled(false);
+        tallSeen_ = false;  // no undo reaches back before the new content
         if (!qobject_cast<FlowLayout*>(doc->documentLayout())) {
             // Emptied first: the old content is not laid out again.
             doc->setPlainText(QString());
@@ -308,6 +355,13 @@ void RichTextBox::BuildIndex() const {
     const QTextDocument* doc = document();
     const int blocks = doc->blockCount();
     BlockIndex& index = index_;
+    // Room for the lines edits add, which UpdateIndex inserts: growing the
+    // tables of millions of entries moves them all, in the middle of a
+    // keystroke.
+    const std::size_t room = static_cast<std::size_t>(blocks) + static_cast<std::size_t>(blocks) / 16 + 64;
+    index.documentStart.reserve(room);
+    index.textStart.reserve(room);
+    index.bareLf.reserve(room);
     index.documentStart.resize(static_cast<std::size_t>(blocks));
     index.textStart.resize(static_cast<std::size_t>(blocks));
     index.bareLf.assign(static_cast<std::size_t>(blocks), 0);
@@ -368,6 +422,76 @@ int LastAtOrBefore(const std::vector<int>& starts, int value, int shiftFrom, int
     return it == starts.begin() ? 0 : static_cast<int>(it - starts.begin()) - 1;
 }
 }  // namespace
+
+void RichTextBox::UpdateIndex(int position, int removed, int added) const {
+    BlockIndex& index = index_;
+    if (!index.valid) return;
+    ApplyShift();
+    const QTextDocument* doc = document();
+    const int oldBlocks = static_cast<int>(index.documentStart.size());
+    const int blocks = doc->blockCount();
+    const int characters = doc->characterCount() - 1;
+    auto rebuildLater = [&] { index.valid = false; };
+    if (position < 0 || removed < 0 || added < 0 || position > index.characters ||
+        characters - index.characters != added - removed) {
+        rebuildLater();
+        return;
+    }
+    // The blocks the change touched, before and after it.
+    const int first = LastAtOrBefore(index.documentStart, position);
+    const int oldLast = LastAtOrBefore(index.documentStart, std::min(position + removed, index.characters));
+    QTextBlock block = doc->findBlock(position);
+    QTextBlock lastBlock = doc->findBlock(std::min(position + added, characters));
+    if (!block.isValid() || !lastBlock.isValid() || block.blockNumber() != first) {
+        rebuildLater();
+        return;
+    }
+    const int last = lastBlock.blockNumber();
+    const int count = last - first + 1;
+    const int oldCount = oldLast - first + 1;
+    // A change over much of the document is as cheap to index afresh.
+    if (count < 1 || blocks - oldBlocks != count - oldCount || count > std::max(4096, blocks / 8)) {
+        rebuildLater();
+        return;
+    }
+    const int crLfBefore = index.textStart[first] - index.documentStart[first];
+    const int oldCrLfThrough = oldLast + 1 < oldBlocks
+                                   ? index.textStart[oldLast + 1] - index.documentStart[oldLast + 1]
+                                   : index.crLfBreaks;
+    auto resize = [&](auto& entries) {
+        const auto at = entries.begin() + first;
+        if (count > oldCount)
+            entries.insert(at, static_cast<std::size_t>(count - oldCount), 0);
+        else if (count < oldCount)
+            entries.erase(at, at + (oldCount - count));
+    };
+    resize(index.documentStart);
+    resize(index.textStart);
+    resize(index.bareLf);
+    int crLf = crLfBefore;
+    for (int k = first; k <= last; ++k, block = block.next()) {
+        const int start = block.position();
+        index.documentStart[k] = start;
+        index.textStart[k] = start + crLf;
+        if (k == blocks - 1) {
+            index.bareLf[k] = kCrLfBreak;  // the last block has no break
+            break;
+        }
+        const unsigned char bare = BreakKind(block);
+        index.bareLf[k] = bare;
+        crLf += bare == kCrLfBreak ? 1 : 0;
+    }
+    const int documentShift = added - removed;
+    const int crLfShift = crLf - oldCrLfThrough;
+    for (int k = last + 1; k < blocks; ++k) {
+        index.documentStart[k] += documentShift;
+        index.textStart[k] += documentShift + crLfShift;
+    }
+    index.characters = characters;
+    index.crLfBreaks += crLfShift;
+    // The block after the change where the document has it, or afresh.
+    if (last + 1 < blocks && lastBlock.next().position() != index.documentStart[last + 1]) rebuildLater();
+}
 
 int RichTextBox::TextPosition(int documentPosition) const {
     const BlockIndex& index = LiveIndex();
@@ -439,6 +563,7 @@ void RichTextBox::SetSelText(const std::u16string& text) {
         if (block == document()->findBlock(cursor.selectionEnd())) sameLines = block.blockNumber();
     }
     const int delta = static_cast<int>(content.size()) - (cursor.selectionEnd() - cursor.selectionStart());
+    KeepOwnLayoutFor(content.size(), static_cast<qsizetype>(bareLf.size()));
     HoldLayoutForBatch();
     // One edit block: one Change for the removal and the insertion together.
     cursor.beginEditBlock();
@@ -471,6 +596,9 @@ RichTextBox::Batch::Batch(RichTextBox& box) : box_(box) {
 
 RichTextBox::Batch::~Batch() {
     if (--box_.batchDepth_ > 0) return;
+    // The document tells of the batch's changes as one, which the edits of
+    // the batch have already taken into the index or left it to be built.
+    box_.index_.valid = false;
     {
         QuietScope quiet(box_);
         // A batch that only formatted (the marks of a find all) changed no
@@ -602,8 +730,11 @@ void RichTextBox::ReplaceSelection(const std::function<void()>& insert) {
 
 void RichTextBox::OnContentsChange(int position, int removed, int added) {
     textCache_.reset();
+    // The layout has not yet heard of the change: this is how tall the
+    // document was before it, a state an undo or redo may bring back.
+    if (!tallSeen_ && TooTallForQtLayout()) tallSeen_ = true;
     if (quietDepth_ > 0 || userEditDepth_ == 0) {
-        index_.valid = false;
+        UpdateIndex(position, removed, added);
         if (quietDepth_ == 0 && (removed != 0 || added != 0)) RaiseChange();
         return;
     }
@@ -617,7 +748,8 @@ void RichTextBox::OnContentsChange(int position, int removed, int added) {
     const int oldLast = LastAtOrBefore(before.documentStart, oldEnd);
     const bool joined = LastAtOrBefore(before.documentStart, position) != oldLast;
     const unsigned char bare = before.bareLf[oldLast];
-    BuildIndex();  // a later change of the same edit starts from here
+    UpdateIndex(position, removed, added);  // a later change of the same edit starts from here
+    if (!index_.valid) BuildIndex();
     if (!joined) return;
     QTextCursor at(document());
     at.setPosition(std::min(position + added, index_.characters));
@@ -640,7 +772,9 @@ void RichTextBox::UserEdit(const std::function<void()>& edit, bool mayJoin) {
     // typed characters into one undo step.
     ++userEditDepth_;
     if (mayJoin) {
-        QTextCursor group(document());
+        // Begun at the caret: an undo of the block puts the caret back where
+        // the edit was, as a plain edit's undo does (not at the top).
+        QTextCursor group = textCursor();
         group.beginEditBlock();
         edit();
         group.endEditBlock();  // the document reports the change here
@@ -674,6 +808,8 @@ bool RichTextBox::SelectionSpansBlocks() const {
 void RichTextBox::keyPressEvent(QKeyEvent* event) {
     // Undo and redo bring back the formats they stored; nothing to mend.
     if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        // What they bring back may be too tall for Qt's layout.
+        if (tallSeen_) UseLayout(true);
         QTextEdit::keyPressEvent(event);
         FitLayout();
         return;
@@ -691,6 +827,12 @@ void RichTextBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void RichTextBox::insertFromMimeData(const QMimeData* source) {
+    if (source) {
+        // At most a paragraph per tag of the page or per line of the text.
+        const QString html = source->hasHtml() ? source->html() : QString();
+        const QString text = source->text();
+        KeepOwnLayoutFor(std::max(html.size(), text.size()), std::max(html.count(u'<'), text.count(u'\n')));
+    }
     if (!isReadOnly() && SelectionSpansBlocks())
         ReplaceSelection([&] { QTextEdit::insertFromMimeData(source); });
     else
@@ -833,6 +975,10 @@ double RichTextBox::FontSize() const { return font().pointSizeF(); }
 void RichTextBox::SetFontSize(double points) {
     if (!(points > 0)) return;
     QuietScope quiet(*this);
+    const double before = font().pointSizeF();
+    // A larger font makes the document taller (FlowLayout stays until the
+    // next edit looks again).
+    if (points > before && before > 0) KeepOwnLayoutFor(0, 0, EstimatedHeight() * (points / before - 1));
     if (font().pointSizeF() != points) {
         QFont boxFont = font();
         boxFont.setPointSizeF(points);

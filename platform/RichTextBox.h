@@ -41,7 +41,11 @@
 // is replaced again. Qt's layout never finishes a document taller than its
 // fixed-point page (some 8.4 million pixels: half a million short lines);
 // FlowLayout lays any length out in time linear in the text, with the same
-// line breaks and heights.
+// line breaks and heights. So a document near that height keeps FlowLayout
+// whatever it holds (a pasted table's cells then stand one under the other,
+// list items without their marks, paragraph formats unshown, all of them kept
+// in the document), and FlowLayout takes over before an edit, an undo or a
+// redo that may make a document on Qt's layout that tall.
 //
 // Positions are mapped through an index of the blocks (where each starts in
 // the document and in Text), built once after each change of the document and
@@ -192,6 +196,11 @@ private:
     // look-ups, which take the shift into account.
     const BlockIndex& LiveIndex() const;
     void BuildIndex() const;
+    // After a change of the document (as contentsChange tells it) the index
+    // takes in the blocks of the change and moves those after it, without
+    // walking the rest of the document; a change it cannot follow (or one
+    // spanning much of the document) leaves it to be built afresh.
+    void UpdateIndex(int position, int removed, int added) const;
     void ApplyShift() const;
     // After an edit in block `block` that changed its length by `delta` and
     // moved no line break.
@@ -225,6 +234,19 @@ private:
     // What the view still owes a reflow above it (less than a pixel).
     qreal scrollRest_ = 0;
     void FitLayout();
+    // The document's height as its layout knows it, or at most.
+    qreal EstimatedHeight() const;
+    // At most how tall `characters` in `paragraphs` lay out.
+    qreal HeightOf(qsizetype characters, qsizetype paragraphs) const;
+    // Whether the document, `growth` taller, would be too tall for Qt's
+    // layout, which never finishes past its page height.
+    bool TooTallForQtLayout(qreal growth = 0) const;
+    // Before an edit that adds `characters` in `paragraphs` (or `height`):
+    // FlowLayout takes over from Qt's when the document may grow too tall.
+    void KeepOwnLayoutFor(qsizetype characters, qsizetype paragraphs, qreal height = 0);
+    // The document has been too tall for Qt's layout since the whole
+    // content was last replaced: an undo or redo may bring that back.
+    bool tallSeen_ = false;
     void RaiseChange();
     template <class T, class Get>
     std::optional<T> UniformOverSelection(Get get) const;

@@ -6,8 +6,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetricsF>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include "MainWindowFixture.h"
 #include "engine/Mod.h"
@@ -203,6 +208,47 @@ TEST_F(MenewTest, CutCopyAndPasteReallyChangeThePaneAndTheClipboard) {
     RightClick();
     Choose(3);   // paste
     EXPECT_EQ(Text(), u"world新的");
+}
+
+TEST_F(MenewTest, PasteOfAListAndATableIntoATallTextIsLaidOutInBoundedRounds) {
+    // A text taller than Qt's layout ever finishes (its page of 8,388,607
+    // pixels; a large font makes it of a size a test affords) takes a pasted
+    // list and table through the menu; the pane lays it out in bounded rounds
+    // of events and keeps the pasted text.
+    platform::RichTextBox& box = *w.RichTextBox1;
+    const double size = box.FontSize();
+    box.SetFontSize(72);
+    const int lines = static_cast<int>(9500000 / QFontMetricsF(box.font()).lineSpacing()) + 2000;
+    std::u16string text;
+    for (int i = 0; i < lines; ++i) text += i % 2 ? u"天地\r\n" : u"玄黄\r\n";
+    box.SetText(text);
+    auto laidOutWithin = [&](int rounds) {
+        for (int i = 0; i < rounds; ++i) {
+            if (box.document()->lastBlock().layout()->lineCount() > 0) return true;
+            QTest::qWait(5);
+        }
+        return false;
+    };
+    ASSERT_TRUE(laidOutWithin(1000));
+    ASSERT_GT(box.document()->size().height(), 8388607.0);
+
+    auto* mime = new QMimeData;
+    mime->setHtml(QStringLiteral("<ul><li>列表一</li><li>列表二</li></ul>"
+                                 "<table border=\"1\"><tr><td>左格</td><td>右格</td></tr></table>"));
+    mime->setText(QStringLiteral("列表一\n列表二\n左格\t右格"));
+    QApplication::clipboard()->setMimeData(mime);
+    Select(static_cast<int>(text.size() / 2), 0);
+    RightClick();
+    ASSERT_TRUE(m.Label1[3].Enabled());
+    Choose(3);  // paste
+    EXPECT_TRUE(laidOutWithin(200));
+    const std::u16string pasted = Text();
+    EXPECT_NE(pasted.find(u"列表二"), std::u16string::npos);
+    EXPECT_NE(pasted.find(u"右格"), std::u16string::npos);
+    EXPECT_GT(box.document()->size().height(), 8388607.0);
+
+    box.SetText(std::u16string());
+    box.SetFontSize(size);
 }
 
 TEST_F(MenewTest, DeleteSelectAllDetectAndFind) {

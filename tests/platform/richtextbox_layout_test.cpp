@@ -472,6 +472,184 @@ TEST(RichTextBoxLayout, ANewWidthOrFontOfATallTextLaysOutTheViewFirstAndTheRestI
     }
 }
 
+// An edit that adds or takes out lines in a long text laid out to its end
+// lays out the lines of the change at once and leaves every other line as
+// it was: the whole text is not laid out again.
+TEST(RichTextBoxLayout, EditsOverLinesLeaveTheRestOfALongTextLaidOut) {
+    RichTextBox box;
+    Place(box);
+    const std::u16string text = LongText(4000);
+    box.SetText(text);
+    ASSERT_TRUE(Settle(box));
+    box.setFocus();
+    auto* flow = qobject_cast<platform::FlowLayout*>(box.document()->documentLayout());
+    ASSERT_NE(flow, nullptr);
+    QString tenLines;
+    for (int i = 0; i < 10; ++i) tenLines += QStringLiteral("贴入第%1行\n").arg(i);
+    auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return [&box, k, modifiers] { QTest::keyClick(&box, k, modifiers); };
+    };
+    auto middle = [&](int lines) {
+        return [&box, lines] {
+            QTextCursor cursor(box.document()->findBlockByNumber(box.document()->blockCount() / 2));
+            cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, lines);
+            box.setTextCursor(cursor);
+        };
+    };
+    const auto undo = key(Qt::Key_Z, Qt::ControlModifier);
+    const auto redo = key(Qt::Key_Y, Qt::ControlModifier);
+    const struct {
+        const char* name;
+        std::function<void()> before;
+        std::function<void()> edit;
+    } edits[] = {
+        {"Enter", middle(0), key(Qt::Key_Return)},
+        {"undo of Enter", {}, undo},
+        {"redo of Enter", {}, redo},
+        {"undo again", {}, undo},
+        {"keypad Enter", middle(0), key(Qt::Key_Enter, Qt::KeypadModifier)},
+        {"undo of keypad Enter", {}, undo},
+        {"paste of ten lines", [&] { middle(0)(); QApplication::clipboard()->setText(tenLines); },
+         key(Qt::Key_V, Qt::ControlModifier)},
+        {"undo of the paste", {}, undo},
+        {"redo of the paste", {}, redo},
+        {"undo again", {}, undo},
+        {"Delete over ten lines", middle(10), key(Qt::Key_Delete)},
+        {"undo of the Delete", {}, undo},
+        {"redo of the Delete", {}, redo},
+        {"undo again", {}, undo},
+        {"Enter over ten lines", middle(10), key(Qt::Key_Return)},
+        {"undo of that Enter", {}, undo},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        if (e.before) e.before();
+        const int blocks = box.document()->blockCount();
+        e.edit();
+        // No event has run since the edit: what is laid out was laid out by it.
+        EXPECT_TRUE(flow->LaidOut());
+        EXPECT_TRUE(LaidOutToTheEnd(box));
+        EXPECT_GT(box.document()->firstBlock().layout()->lineCount(), 0);
+        if (std::string(e.name).find("undo") == std::string::npos &&
+            std::string(e.name).find("redo") == std::string::npos)
+            EXPECT_NE(box.document()->blockCount(), blocks);
+        ASSERT_TRUE(Settle(box));
+    }
+    EXPECT_EQ(box.Text(), text);
+    EXPECT_EQ(qobject_cast<platform::FlowLayout*>(box.document()->documentLayout()), flow);
+}
+
+// Two-character lines in a 72-point font, enough of them to be taller than
+// Qt's layout ever finishes (its page of 8,388,607 pixels), and the height of
+// a line.
+struct TallText {
+    QFont font{QStringLiteral("宋体"), 72};
+    double line = 0;
+    std::u16string text;
+};
+
+TallText MakeTallText() {
+    TallText tall;
+    auto lines = [](int count) {
+        std::u16string text;
+        for (int i = 0; i < count; ++i) {
+            text += i % 2 ? u"天地" : u"玄黄";
+            if (i + 1 < count) text += u"\r\n";
+        }
+        return text;
+    };
+    auto height = [&](int count) {
+        QTextEdit peer;
+        Place(peer);
+        peer.setFont(tall.font);
+        peer.setPlainText(QString::fromStdU16String(lines(count)).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        EXPECT_TRUE(Settle(peer));
+        return peer.document()->size().height();
+    };
+    tall.line = (height(400) - height(200)) / 200;
+    tall.text = lines(static_cast<int>(9000000 / std::max(tall.line, 1.0)) + 1000);
+    return tall;
+}
+
+bool OnFlowLayout(const QTextEdit& edit) {
+    return qobject_cast<platform::FlowLayout*>(edit.document()->documentLayout()) != nullptr;
+}
+
+// A list and a table pasted into a text too tall for Qt's layout stay in it
+// and are laid out by the box's own layout, in bounded rounds of events, as
+// are their undo and redo; so is a text that a paste, or its redo, makes that
+// tall while Qt's layout shows a table.
+TEST(RichTextBoxLayout, ATallTextTakesAPastedListAndTableInBoundedRounds) {
+    const TallText tall = MakeTallText();
+    ASSERT_GT(tall.line, 20);
+    RichTextBox box;
+    Place(box);
+    box.setFont(tall.font);
+    box.SetText(tall.text);
+    ASSERT_TRUE(LaidOutWithin(box, 1000));
+    box.setFocus();
+    box.SetSelStart(static_cast<int>(tall.text.size() / 2));
+    const QString listAndTable = QStringLiteral(
+        "<ul><li>列表一</li><li>列表二</li></ul>"
+        "<table border=\"1\"><tr><td>左格</td><td>右格</td></tr></table>");
+    auto holds = [&](const std::u16string& words) { return box.Text().find(words) != std::u16string::npos; };
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        bool pasted;
+    } steps[] = {
+        {"Ctrl+V",
+         [&] {
+             auto* mime = new QMimeData;
+             mime->setHtml(listAndTable);
+             mime->setText(QStringLiteral("列表一\n列表二\n左格\t右格"));
+             QApplication::clipboard()->setMimeData(mime);
+             QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+         },
+         true},
+        {"undo", [&] { QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier); }, false},
+        {"redo", [&] { QTest::keyClick(&box, Qt::Key_Y, Qt::ControlModifier); }, true},
+        {"insertHtml, then a letter typed",
+         [&] {
+             box.undo();
+             box.insertHtml(listAndTable);
+             QTest::keyClick(&box, Qt::Key_A);
+         },
+         true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        ASSERT_TRUE(OnFlowLayout(box));
+        ASSERT_TRUE(LaidOutWithin(box, 200));
+        EXPECT_EQ(holds(u"列表二"), step.pasted);
+        EXPECT_EQ(holds(u"右格"), step.pasted);
+        EXPECT_GT(box.document()->size().height(), 8388607.0);
+    }
+
+    // A short text showing a table on Qt's layout, made tall by a paste.
+    box.SetText(u"前\r\n后");
+    box.SetSelStart(1);
+    auto* table = new QMimeData;
+    table->setHtml(QStringLiteral("<table border=\"1\"><tr><td>左格</td><td>右格</td></tr></table>"));
+    QApplication::clipboard()->setMimeData(table);
+    box.paste();
+    ASSERT_TRUE(LaidOutWithin(box, 50));
+    ASSERT_FALSE(OnFlowLayout(box));
+    QApplication::clipboard()->setText(QString::fromStdU16String(tall.text));
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(OnFlowLayout(box));
+    ASSERT_TRUE(LaidOutWithin(box, 1000));
+    QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(LaidOutWithin(box, 50));
+    EXPECT_FALSE(OnFlowLayout(box));  // short again: the table is shown as one
+    QTest::keyClick(&box, Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_TRUE(OnFlowLayout(box));
+    ASSERT_TRUE(LaidOutWithin(box, 1000));
+    EXPECT_TRUE(holds(u"右格"));
+    EXPECT_GT(box.document()->size().height(), 8388607.0);
+}
+
 // A table pasted into the pane is laid out as a table, its cells side by side;
 // a text set afterwards holds no table and is laid out as plain text again.
 TEST(RichTextBoxLayout, APastedTableIsLaidOutAsATableUntilTheNextText) {

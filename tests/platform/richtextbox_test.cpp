@@ -16,8 +16,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
+#include "platform/Rtf.h"
 #include "platform/Twips.h"
 #include "tests/support/FullDisk.h"
 
@@ -334,6 +337,119 @@ TEST(RichTextBoxSelection, EditingKeysKeepEveryLineEnding) {
         EXPECT_EQ(box.TextLength(), static_cast<int>(expected.size()));
         Select(box, 0, box.TextLength());
         EXPECT_EQ(box.SelText(), expected);
+    }
+}
+
+TEST(RichTextBoxSelection, UndoOfAnEditOverLinesPutsTheCaretWhereAPlainEditDoes) {
+    // A Delete or Backspace that joins lines, or a key typed over lines: the
+    // undo puts the caret back at the edit, not at the top of the text.
+    QString plain;
+    for (int i = 0; i < 40; ++i) plain += QStringLiteral("line %1\n").arg(i, 2, 10, QLatin1Char('0'));
+    RichTextBox box;
+    QTextEdit peer;
+    box.SetText(QString(plain).replace(QLatin1String("\n"), QLatin1String("\r\n")).toStdU16String());
+    peer.setPlainText(plain);
+    const struct {
+        Qt::Key key;
+        int lines;  // selected from the start of line 20
+        int column;
+    } edits[] = {
+        {Qt::Key_Delete, 10, 0}, {Qt::Key_Backspace, 10, 3}, {Qt::Key_Backspace, 0, 0},
+        {Qt::Key_Delete, 0, 7},  {Qt::Key_A, 10, 2},        {Qt::Key_Return, 3, 0},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(QKeySequence(e.key).toString().toStdString() + " over " + std::to_string(e.lines));
+        std::vector<int> caret;
+        for (QTextEdit* edit : {static_cast<QTextEdit*>(&box), &peer}) {
+            QTextCursor cursor(edit->document()->findBlockByNumber(20));
+            cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, e.lines);
+            cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, e.column);
+            edit->setTextCursor(cursor);
+            PressKey(edit, e.key, Qt::NoModifier, e.key == Qt::Key_A ? QStringLiteral("a") : QString());
+            PressKey(edit, Qt::Key_Z, Qt::ControlModifier);
+            caret.push_back(edit->textCursor().position());
+        }
+        EXPECT_EQ(box.toPlainText(), peer.toPlainText());
+        EXPECT_EQ(caret[0], caret[1]);
+        EXPECT_GT(caret[0], 0);
+    }
+}
+
+// What Text reads as, from the document itself: each block's characters and
+// the break its format marks; `starts` takes where each block starts in it.
+std::u16string TextOfDocument(const QTextDocument& doc, std::vector<int>& starts) {
+    std::u16string out;
+    starts.clear();
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        starts.push_back(static_cast<int>(out.size()));
+        for (QChar c : block.text()) out += c == QChar::LineSeparator ? u'\n' : c.unicode();
+        if (!block.next().isValid()) break;
+        const QTextBlockFormat format = block.blockFormat();
+        if (format.boolProperty(platform::rtf::kBareLineFeed))
+            out += u'\n';
+        else if (format.boolProperty(platform::rtf::kBareCarriageReturn))
+            out += u'\r';
+        else
+            out += u"\r\n";
+    }
+    return out;
+}
+
+TEST(RichTextBoxSelection, PositionsFollowEditsThatAddOrRemoveLines) {
+    // Random edits over lines of every ending in a text of a few thousand
+    // lines (keys, pastes, SelText, undo and redo): after each, Text, its
+    // length and the positions of every block read as the document holds them.
+    std::mt19937 random(7);
+    const std::u16string endings[] = {u"\r\n", u"\n", u"\r"};
+    std::u16string text;
+    for (int i = 0; i < 3000; ++i) text += u"第" + QString::number(i).toStdU16String() + u"行" + endings[i % 7 % 3];
+    RichTextBox box;
+    box.resize(300, 200);
+    box.show();
+    box.SetText(text);
+    box.setFocus();
+    const QString pastes[] = {QStringLiteral("甲\n乙\n丙\n"), QStringLiteral("one\ntwo"), QStringLiteral("\n\n")};
+    const std::u16string pieces[] = {u"a\r\nb", u"\n\r\n", u"x\ry", u"z"};
+    std::vector<int> starts;
+    for (int step = 0; step < 160; ++step) {
+        const int length = box.TextLength();
+        const int at = static_cast<int>(random() % static_cast<unsigned>(length + 1));
+        const int op = static_cast<int>(random() % 9);
+        if (op < 7) {
+            box.SetSelStart(at);
+            box.SetSelLength(random() % 3 == 0 ? static_cast<int>(random() % 200) : 0);
+        }
+        switch (op) {
+            case 0: PressKey(&box, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); break;
+            case 1: PressKey(&box, Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r")); break;
+            case 2: PressKey(&box, Qt::Key_Backspace, Qt::NoModifier); break;
+            case 3: PressKey(&box, Qt::Key_Delete, Qt::NoModifier); break;
+            case 4: Type(&box, QStringLiteral("字")); break;
+            case 5:
+                QApplication::clipboard()->setText(pastes[random() % std::size(pastes)]);
+                PressKey(&box, Qt::Key_V, Qt::ControlModifier);
+                break;
+            case 6: box.SetSelText(pieces[random() % std::size(pieces)]); break;
+            case 7: PressKey(&box, Qt::Key_Z, Qt::ControlModifier); break;
+            default: PressKey(&box, Qt::Key_Y, Qt::ControlModifier); break;
+        }
+        SCOPED_TRACE("step " + std::to_string(step) + ", edit " + std::to_string(op));
+        const std::u16string expected = TextOfDocument(*box.document(), starts);
+        ASSERT_EQ(box.Text(), expected);
+        ASSERT_EQ(box.TextLength(), static_cast<int>(expected.size()));
+        const QTextBlock caretBlock = box.textCursor().block();
+        const int caretStart = starts[static_cast<std::size_t>(caretBlock.blockNumber())];
+        ASSERT_EQ(box.SelStart(), caretStart + box.textCursor().selectionStart() - caretBlock.position());
+        for (int probe = 0; probe < 12; ++probe) {
+            const int number = static_cast<int>(random() % starts.size());
+            const QTextBlock block = box.document()->findBlockByNumber(number);
+            QTextCursor cursor(box.document());
+            cursor.setPosition(block.position() + block.length() - 1);
+            box.setTextCursor(cursor);
+            ASSERT_EQ(box.SelStart(), starts[static_cast<std::size_t>(number)] + block.length() - 1) << number;
+            box.SetSelStart(starts[static_cast<std::size_t>(number)]);
+            ASSERT_EQ(box.textCursor().position(), block.position()) << number;
+        }
     }
 }
 
