@@ -89,6 +89,13 @@ bool SetPlainTextWidth(QPlainTextEdit& edit, qreal width) {
     if (d->mainViewPrivate != nullptr && d->mainViewPrivate != view && width <= d->width) return true;
     d->mainViewPrivate = view;
     d->width = d->maximumWidth = width;
+    // The text's width is now the view's, held by no paragraph. Left naming
+    // the paragraph that held the widest line before, the layout would find
+    // that paragraph narrower when it lays it out again and look for the
+    // widest line of the whole text, asking every paragraph for its layout
+    // object and so making them all after all. A line wider than the view
+    // names its paragraph again; narrower ones never change what is shown.
+    d->maximumWidthBlockNumber = -1;
 
     // What Qt does to every paragraph, without asking for a layout object:
     // the layout, where there is one, cleared, and the paragraph counted as

@@ -33,13 +33,16 @@ protected:
 
 // `count` lines of Chinese of 1 to 40 characters, some with Latin words
 // (where word wrap and breaking anywhere differ); with `longRun`, a run of
-// 3,000 digits in the middle, which the box lays out broken anywhere.
-QString TallText(int count, bool longRun) {
+// 3,000 digits in the middle, which the box lays out broken anywhere. With
+// `shortLines`, lines of 1 to 8 characters, the first the widest, of 16, and
+// no line wraps: the layout takes the first paragraph for the one holding
+// the widest line.
+QString TallText(int count, bool longRun, bool shortLines) {
     std::u16string text;
     for (int i = 0; i < count; ++i) {
-        const int length = 1 + (i * 37) % 40;
+        const int length = !shortLines ? 1 + (i * 37) % 40 : i == 0 ? 16 : 1 + (i * 37) % 8;
         for (int k = 0; k < length; ++k) text += static_cast<char16_t>(0x4E00 + (i * 61 + k * 7) % 5000);
-        if (i % 3 == 0) text += u" moonlight over the river " + QString::number(i).toStdU16String();
+        if (!shortLines && i % 3 == 0) text += u" moonlight over the river " + QString::number(i).toStdU16String();
         if (longRun && i == count / 2) text += std::u16string(3000, u'7');
         if (i + 1 < count) text += u"\r\n";
     }
@@ -73,16 +76,19 @@ TEST(TextBoxWidth, ATallTextGetsANewWidthWithoutLayoutsOutOfViewAndShowsWhatQtSh
         int toTwips;
         bool longRun;
         bool hidden;  // the width changes while the box is hidden
+        bool atTop;   // the view at the text's start, not its middle, and short lines
     };
     const std::vector<Case> cases = {
-        {"narrower, words wrapped", 8905, 4425, false, false},
-        {"wider, a long run broken anywhere", 4425, 8905, true, false},
-        {"narrower while hidden, then shown", 8905, 4395, false, true},
+        {"narrower, words wrapped", 8905, 4425, false, false, false},
+        {"wider, a long run broken anywhere", 4425, 8905, true, false, false},
+        {"narrower while hidden, then shown", 8905, 4395, false, true, false},
+        {"wider at the text's start", 4425, 8905, false, false, true},
+        {"narrower at the text's start", 8905, 4425, false, false, true},
     };
-    constexpr int kLines = 40000;
+    constexpr int kLines = 20000;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString text = TallText(kLines, c.longRun);
+        const QString text = TallText(kLines, c.longRun, c.atTop);
         Host form;
         TextBox box{&form};
         form.Show();
@@ -112,7 +118,7 @@ TEST(TextBoxWidth, ATallTextGetsANewWidthWithoutLayoutsOutOfViewAndShowsWhatQtSh
 
         // Scrolled to the middle, a selection in view.
         for (QPlainTextEdit* e : {edit, &peer}) {
-            e->verticalScrollBar()->setValue(e->verticalScrollBar()->maximum() / 2);
+            e->verticalScrollBar()->setValue(c.atTop ? 0 : e->verticalScrollBar()->maximum() / 2);
             RunEvents();
             QTextCursor cursor = e->cursorForPosition(QPoint(30, 40));
             cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, 25);
@@ -121,7 +127,7 @@ TEST(TextBoxWidth, ATallTextGetsANewWidthWithoutLayoutsOutOfViewAndShowsWhatQtSh
             RunEvents();
         }
         ASSERT_EQ(TopBlock(*edit).blockNumber(), TopBlock(peer).blockNumber());
-        ASSERT_GT(TopBlock(*edit).blockNumber(), kLines / 4);
+        if (!c.atTop) ASSERT_GT(TopBlock(*edit).blockNumber(), kLines / 4);
         const int before = BlocksWithLayout(*edit->document());
         ASSERT_LT(before, 1000);
 
@@ -164,7 +170,7 @@ TEST(TextBoxWidth, ATallTextGetsANewWidthWithoutLayoutsOutOfViewAndShowsWhatQtSh
             wrapped += starts.size() > 1;
             if (mine == last) break;
         }
-        EXPECT_GE(wrapped, 2);
+        if (!c.atTop) EXPECT_GE(wrapped, 2);
         EXPECT_EQ(edit->textCursor().selectionStart(), peer.textCursor().selectionStart());
         EXPECT_EQ(edit->textCursor().selectionEnd(), peer.textCursor().selectionEnd());
         EXPECT_EQ(edit->cursorRect(), peer.cursorRect());
