@@ -9,6 +9,7 @@
 //   BM_PlainPeer  the peer: a bare QPlainTextEdit of the pane's size given the
 //                 same text (decoded beforehand)
 //   BM_WidthToggle  "编辑转换窗口大小切换" both ways (see there)
+//   BM_DisplayToggle  "模拟显示窗口大小切换" both ways (see there)
 // Each reports (medians):
 //   to_idle_s         from the click until the loop is idle: the text laid out
 //                     to its end and no round of events took 2 ms for 500 ms
@@ -567,6 +568,49 @@ void BM_EditPeer(benchmark::State& state) {
     EditActions(state, peer);
 }
 
+// "模拟显示窗口大小切换" (the preview's width toggle) with the simulated display
+// showing a loaded text (Arg 0: MiB), as loaded (Arg 1: 0) or after
+// "GBK简→BIG5" (1): the display is widened over the editing pane, the loop run
+// to idle, then narrowed back. The first width change after a load is the one
+// that used to lay out the whole display text. Reports per direction the
+// longest round of events (the click's own handler included) and the time to
+// idle.
+void BM_DisplayToggle(benchmark::State& state) {
+    const QString file = TextFile(static_cast<int>(state.range(0)));
+    const bool converted = state.range(1) != 0;
+    qvzh& w = Window();
+    std::vector<double> idle[2];
+    double longest[2] = {0, 0};
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (w.Text2.Left() == w.Frame2.Left()) w.Command7_Click();  // start narrow
+        Loaded(w, file);
+        if (converted) {
+            w.Command2_Click(0);
+            double ignored = 0;
+            Settle(*w.RichTextBox1->document(), ignored);
+        }
+        if (!w.Text2.Visible()) {
+            state.SkipWithError("the simulated display is not shown");
+            break;
+        }
+        state.ResumeTiming();
+        for (int way = 0; way < 2; ++way) {  // widen, then narrow
+            const auto t0 = Clock::now();
+            w.Command7_Click();
+            longest[way] = std::max(longest[way], Seconds(Clock::now() - t0) * 1000);
+            const auto end = Settle(*w.RichTextBox1->document(), longest[way]);
+            idle[way].push_back(Seconds(std::max(end, t0) - t0));
+        }
+    }
+    state.counters["widen_longest_round_ms"] = longest[0];
+    state.counters["widen_to_idle_s"] = Median(idle[0]);
+    state.counters["narrow_longest_round_ms"] = longest[1];
+    state.counters["narrow_to_idle_s"] = Median(idle[1]);
+    state.counters["lines"] = w.Text2.widget() ? static_cast<double>(
+        qobject_cast<QPlainTextEdit*>(w.Text2.widget())->document()->blockCount()) : 0;
+}
+
 BENCHMARK(BM_PlainPeer)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_PaneLoad)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_DisplaySet)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
@@ -584,6 +628,11 @@ BENCHMARK(BM_WidthToggle)
     ->UseRealTime();
 BENCHMARK(BM_EditPeer)->Arg(5)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_Edit)->Arg(5)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_DisplayToggle)
+    ->ArgsProduct({{10, 40}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -4,12 +4,14 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextCursor>
 
 #include "platform/Charset.h"
 #include "platform/ControlWidget.h"
 #include "platform/FreedMemory.h"
+#include "platform/PlainWidth.h"
 #include "platform/TextWrap.h"
 
 namespace platform {
@@ -47,6 +49,21 @@ public:
             [this] { return wordWrapMode(); });
     }
     WrapKeeper* wrap = nullptr;  // long runs broken anywhere
+
+protected:
+    // A new width leaves the paragraphs out of view without a layout object
+    // (see PlainWidth.h); the first one after a load of a long text would
+    // otherwise hold the window for seconds.
+    void resizeEvent(QResizeEvent* e) override {
+        if (e->oldSize().width() != e->size().width() && SetPlainTextWidth(*this, viewport()->width())) {
+            // The width is set: what Qt's handler has left to do is fit the
+            // scroll bars, which it does for a change of height alone.
+            QResizeEvent rest(e->size(), QSize(e->size().width(), e->oldSize().height()));
+            Hooked<QPlainTextEdit>::resizeEvent(&rest);
+            return;
+        }
+        Hooked<QPlainTextEdit>::resizeEvent(e);
+    }
 };
 
 // Line breaks: the program's texts break lines with CR LF; the multi-line box
