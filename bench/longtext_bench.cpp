@@ -401,6 +401,26 @@ void BM_GiveBack(benchmark::State& state) {
     state.counters["rss_after_mb"] = after;
 }
 
+// Clicks a width toggle twice (widen, then narrow), running the loop to idle
+// after each: per direction, the longest round of events (the click's own
+// handler included) and the time to idle.
+void ToggleBothWays(qvzh& w, void (qvzh::*click)(), double longest[2], std::vector<double> idle[2]) {
+    for (int way = 0; way < 2; ++way) {
+        const auto t0 = Clock::now();
+        (w.*click)();
+        longest[way] = std::max(longest[way], Seconds(Clock::now() - t0) * 1000);
+        const auto end = Settle(*w.RichTextBox1->document(), longest[way]);
+        idle[way].push_back(Seconds(std::max(end, t0) - t0));
+    }
+}
+
+void ReportToggle(benchmark::State& state, const double longest[2], const std::vector<double> idle[2]) {
+    state.counters["widen_longest_round_ms"] = longest[0];
+    state.counters["widen_to_idle_s"] = Median(idle[0]);
+    state.counters["narrow_longest_round_ms"] = longest[1];
+    state.counters["narrow_to_idle_s"] = Median(idle[1]);
+}
+
 // "编辑转换窗口大小切换" (the editing pane's width toggle) over a loaded text
 // (Arg 0: MiB), as loaded (Arg 1: 0) or after "GBK简→BIG5" (1), with the
 // caret at the text's start (Arg 2: 0) or at its end, in view (1): the pane
@@ -432,18 +452,9 @@ void BM_WidthToggle(benchmark::State& state) {
             Settle(*w.RichTextBox1->document(), ignored);
         }
         state.ResumeTiming();
-        for (int way = 0; way < 2; ++way) {  // widen, then narrow
-            const auto t0 = Clock::now();
-            w.Command5_Click();
-            longest[way] = std::max(longest[way], Seconds(Clock::now() - t0) * 1000);
-            const auto end = Settle(*w.RichTextBox1->document(), longest[way]);
-            idle[way].push_back(Seconds(std::max(end, t0) - t0));
-        }
+        ToggleBothWays(w, &qvzh::Command5_Click, longest, idle);
     }
-    state.counters["widen_longest_round_ms"] = longest[0];
-    state.counters["widen_to_idle_s"] = Median(idle[0]);
-    state.counters["narrow_longest_round_ms"] = longest[1];
-    state.counters["narrow_to_idle_s"] = Median(idle[1]);
+    ReportToggle(state, longest, idle);
     state.counters["chars"] = w.RichTextBox1->TextLength();
 }
 
@@ -595,18 +606,9 @@ void BM_DisplayToggle(benchmark::State& state) {
             break;
         }
         state.ResumeTiming();
-        for (int way = 0; way < 2; ++way) {  // widen, then narrow
-            const auto t0 = Clock::now();
-            w.Command7_Click();
-            longest[way] = std::max(longest[way], Seconds(Clock::now() - t0) * 1000);
-            const auto end = Settle(*w.RichTextBox1->document(), longest[way]);
-            idle[way].push_back(Seconds(std::max(end, t0) - t0));
-        }
+        ToggleBothWays(w, &qvzh::Command7_Click, longest, idle);
     }
-    state.counters["widen_longest_round_ms"] = longest[0];
-    state.counters["widen_to_idle_s"] = Median(idle[0]);
-    state.counters["narrow_longest_round_ms"] = longest[1];
-    state.counters["narrow_to_idle_s"] = Median(idle[1]);
+    ReportToggle(state, longest, idle);
     state.counters["lines"] = w.Text2.widget() ? static_cast<double>(
         qobject_cast<QPlainTextEdit*>(w.Text2.widget())->document()->blockCount()) : 0;
 }
