@@ -169,13 +169,17 @@ double Median(std::vector<double> v) {
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-double PeakRssMb() {
+// A memory figure of this process in MB, by its key in /proc/self/status
+// ("VmRSS:" resident now, "VmHWM:" its peak).
+double StatusMb(const QByteArray& key) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+        if (line.startsWith(key)) return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024;
     return 0;
 }
+
+double PeakRssMb() { return StatusMb("VmHWM:"); }
 
 qvzh& Window() {
     qvzh& w = platform::FormInstance<qvzh>();
@@ -319,13 +323,7 @@ void BM_RtfToBig5(benchmark::State& state) {
 // giving back included).
 
 // Resident memory now, in MB.
-double RssMb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    return 0;
-}
+double RssMb() { return StatusMb("VmRSS:"); }
 
 // Starts the peak of resident memory afresh from what is resident now.
 void ResetPeakRss() {
